@@ -1,0 +1,97 @@
+# How every target is built, and the few functions with which the folders declare theirs.
+# A target's sources are the .cpp files of its FOLDERS (its own folder when neither FOLDERS nor SOURCES is given).
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+
+# bin/ is the program folder; a copy of it runs from anywhere.
+set(MIRVALE_PROGRAM_FOLDER ${PROJECT_BINARY_DIR}/bin)
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_INSTALL_RPATH $ORIGIN)
+
+find_program(MIRVALE_CCACHE ccache)
+if(MIRVALE_CCACHE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${MIRVALE_CCACHE})
+endif()
+find_program(MIRVALE_MOLD mold)
+if(MIRVALE_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
+include_directories(${PROJECT_SOURCE_DIR})
+add_compile_definitions(QT_NO_KEYWORDS)
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror -Wno-missing-field-initializers
+                    -fno-semantic-interposition)
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+    # GCC 12 raises these falsely inside std::string and std::optional when it optimises.
+    add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
+endif()
+add_link_options(LINKER:--as-needed)
+
+if(MIRVALE_SANITIZERS)
+    add_compile_options(-fsanitize=${MIRVALE_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_compile_definitions(_GLIBCXX_ASSERTIONS)
+    add_link_options(-fsanitize=${MIRVALE_SANITIZERS})
+endif()
+
+function(mirvale_fill_target target visibility)
+    cmake_parse_arguments(arg "STATIC;GUI" "" "FOLDERS;SOURCES;LINK;PRIVATE_LINK" ${ARGN})
+    if(NOT arg_FOLDERS AND NOT arg_SOURCES)
+        set(arg_FOLDERS .)
+    endif()
+    foreach(folder ${arg_FOLDERS})
+        file(GLOB found CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${folder}/*.cpp)
+        list(APPEND arg_SOURCES ${found})
+    endforeach()
+    target_sources(${target} PRIVATE ${arg_SOURCES})
+    target_link_libraries(${target} ${visibility} ${arg_LINK} PRIVATE ${arg_PRIVATE_LINK})
+endfunction()
+
+# mirvale_library(<name> [STATIC] [FOLDERS ...] [SOURCES ...] [LINK ...] [PRIVATE_LINK ...])
+function(mirvale_library name)
+    if(STATIC IN_LIST ARGN)
+        add_library(${name} STATIC)
+    else()
+        add_library(${name} SHARED)
+        set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${MIRVALE_PROGRAM_FOLDER})
+    endif()
+    mirvale_fill_target(${name} PUBLIC ${ARGN})
+endfunction()
+
+# mirvale_program(<name> [FOLDERS ...] [SOURCES ...] [LINK ...])
+function(mirvale_program name)
+    add_executable(${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIRVALE_PROGRAM_FOLDER})
+    mirvale_fill_target(${name} PRIVATE ${ARGN})
+endfunction()
+
+# mirvale_test(<name> [GUI] [FOLDERS ...] [SOURCES ...] [LINK ...]); a GUI test has a display of its own.
+function(mirvale_test name)
+    add_executable(${name})
+    mirvale_fill_target(${name} PRIVATE ${ARGN})
+    if(GUI IN_LIST ARGN)
+        target_link_libraries(${name} PRIVATE test_gui_main)
+    else()
+        target_link_libraries(${name} PRIVATE test_main)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 180)
+endfunction()
+
+# mirvale_benchmark(<name> [FOLDERS ...] [SOURCES ...] [LINK ...])
+function(mirvale_benchmark name)
+    add_executable(${name})
+    mirvale_fill_target(${name} PRIVATE ${ARGN})
+endfunction()
+
+# Adds every folder below this one that has a CMakeLists.txt.
+function(mirvale_add_subfolders)
+    file(GLOB lists CONFIGURE_DEPENDS */CMakeLists.txt)
+    foreach(list ${lists})
+        cmake_path(GET list PARENT_PATH folder)
+        add_subdirectory(${folder})
+    endforeach()
+endfunction()

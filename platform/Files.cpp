@@ -1,0 +1,110 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <random>
+
+namespace mirvale {
+namespace {
+
+constexpr std::size_t READ_STEP = 16384;
+
+mode_t CreationMode(FileAccess access) {
+    return access == FileAccess::OwnerOnly ? 0600 : 0666;
+}
+
+std::optional<Bytes> ReadAll(const CDescriptor& file) {
+    Bytes content;
+    std::array<std::uint8_t, READ_STEP> buffer;
+    while (const ssize_t size = TEMP_FAILURE_RETRY(read(file.Get(), buffer.data(), buffer.size()))) {
+        if (size < 0) return std::nullopt;
+        content.insert(content.end(), buffer.begin(), buffer.begin() + size);
+    }
+    return content;
+}
+
+bool WriteAll(const CDescriptor& file, ByteView content) {
+    while (!content.empty()) {
+        const ssize_t size = TEMP_FAILURE_RETRY(write(file.Get(), content.data(), content.size()));
+        if (size <= 0) return false;
+        content = content.subspan(size);
+    }
+    return true;
+}
+
+// Replacing a link must replace the file that it points to.
+Path FollowLinks(const Path& path) {
+    std::error_code error;
+    const Path real = std::filesystem::canonical(path, error);
+    return error ? path : real;
+}
+
+}  // namespace
+
+std::optional<Bytes> ReadFile(const Path& path) {
+    return ReadAll(CDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+}
+
+bool WriteFileAtomically(const Path& path, ByteView content, FileAccess access) {
+    CAtomicFile file(path, access);
+    return file.Write(content) && file.Commit();
+}
+
+bool AppendToFile(const Path& path, ByteView content) {
+    return CLockedFile(path).Append(content);
+}
+
+bool RemoveFile(const Path& path) {
+    return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+CAtomicFile::CAtomicFile(const Path& target, FileAccess access) : m_target(FollowLinks(target)) {
+    const Path temporary = m_target.parent_path() / Format(".mirvale-%08x.tmp", std::random_device()());
+    m_file = CDescriptor(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreationMode(access)));
+    if (!m_file) return;
+    m_temporary = temporary;
+    struct stat old {};
+    if (access == FileAccess::Usual && stat(m_target.c_str(), &old) == 0) fchmod(m_file.Get(), old.st_mode & 0777);
+}
+
+CAtomicFile::~CAtomicFile() {
+    if (!m_temporary.empty()) RemoveFile(m_temporary);
+}
+
+bool CAtomicFile::Write(ByteView content) {
+    if (!WriteAll(m_file, content)) m_file = {};
+    return static_cast<bool>(m_file);
+}
+
+bool CAtomicFile::Commit() {
+    const CDescriptor file = std::move(m_file);
+    if (fsync(file.Get()) != 0 || rename(m_temporary.c_str(), m_target.c_str()) != 0) return false;
+    m_temporary.clear();
+    return true;
+}
+
+CLockedFile::CLockedFile(const Path& path, FileAccess access)
+    : m_file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, CreationMode(access))) {
+    if (m_file) TEMP_FAILURE_RETRY(flock(m_file.Get(), LOCK_EX));
+}
+
+std::optional<Bytes> CLockedFile::Read() {
+    if (lseek(m_file.Get(), 0, SEEK_SET) < 0) return std::nullopt;
+    return ReadAll(m_file);
+}
+
+bool CLockedFile::Append(ByteView content) {
+    return lseek(m_file.Get(), 0, SEEK_END) >= 0 && WriteAll(m_file, content);
+}
+
+bool CLockedFile::Rewrite(ByteView content) {
+    return lseek(m_file.Get(), 0, SEEK_SET) == 0 && WriteAll(m_file, content) &&
+           ftruncate(m_file.Get(), static_cast<off_t>(content.size())) == 0;
+}
+
+}  // namespace mirvale

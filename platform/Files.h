@@ -1,0 +1,64 @@
+// Reading and writing files. Nothing here throws; any thread may call it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/Bytes.h"
+#include "platform/Descriptor.h"
+
+namespace mirvale {
+
+using Path = std::filesystem::path;
+
+// Who may read a file that is written.
+enum class FileAccess {
+    Usual,      // as the file had it, or as the umask says for a new one
+    OwnerOnly,  // mode 0600
+};
+
+// Nothing when the file is missing or cannot be read to its end.
+std::optional<Bytes> ReadFile(const Path& path);
+
+// Leaves either the old file or the whole new one, whatever happens in between.
+bool WriteFileAtomically(const Path& path, ByteView content, FileAccess access = FileAccess::Usual);
+
+// Creates the file when it is missing. Writers in any thread or process take turns.
+bool AppendToFile(const Path& path, ByteView content);
+
+// True also when there was no such file.
+bool RemoveFile(const Path& path);
+
+// A file written piece by piece beside its target, which Commit() replaces in one step. Without a commit nothing stays.
+class CAtomicFile {
+public:
+    explicit CAtomicFile(const Path& target, FileAccess access = FileAccess::Usual);
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+    ~CAtomicFile();
+
+    // After one failure every later call fails too.
+    bool Write(ByteView content);
+    bool Commit();
+
+private:
+    Path m_target;
+    Path m_temporary;
+    CDescriptor m_file;
+};
+
+// A file, created when missing, that no other CLockedFile in any thread or process has open at the same time.
+class CLockedFile {
+public:
+    explicit CLockedFile(const Path& path, FileAccess access = FileAccess::Usual);
+
+    std::optional<Bytes> Read();
+    bool Append(ByteView content);
+    // In place, for content that is cheap to lose.
+    bool Rewrite(ByteView content);
+
+private:
+    CDescriptor m_file;
+};
+
+}  // namespace mirvale

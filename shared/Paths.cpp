@@ -1,0 +1,55 @@
+#include "shared/Paths.h"
+
+#include <algorithm>
+
+#include "platform/Folders.h"
+
+namespace mirvale {
+namespace {
+
+Path InCreatedFolder(const Path& folder, Text fileName) {
+    CreateDirectories(folder);
+    return folder / fileName;
+}
+
+}  // namespace
+
+bool PathExists(const Path& path, PathKind kind) {
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+    return exists(status) && is_directory(status) == (kind == PathKind::Directory);
+}
+
+bool FileExists(const Path& path) {
+    return PathExists(path, PathKind::File);
+}
+
+bool CreateDirectories(const Path& folder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return PathExists(folder, PathKind::Directory);
+}
+
+Path GetModulePath() {
+    return ExecutablePath();
+}
+
+Path GetModuleFolder() {
+    return ExecutablePath().parent_path();
+}
+
+Path GetChatLogPath(const Path& dataFolder, Text partnerName) {
+    std::string fileName = "Chat_" + std::string(partnerName) + ".log";
+    std::ranges::replace(fileName, '/', '_');
+    return InCreatedFolder(dataFolder / "ChatLog", fileName);
+}
+
+Path GetHistoryPath(const Path& dataFolder) {
+    return InCreatedFolder(dataFolder / "History", "MirvaleHistory.csv");
+}
+
+Path GetMyPhoneBookPath(const Path& dataFolder) {
+    return InCreatedFolder(dataFolder, "MyPhoneBook.menu");
+}
+
+}  // namespace mirvale

@@ -1,0 +1,24 @@
+// Testing and creating paths, and where the phone's data files lie. Nothing here throws or logs.
+#pragma once
+
+#include "platform/Files.h"
+
+namespace mirvale {
+
+enum class PathKind { File, Directory };
+
+bool PathExists(const Path& path, PathKind kind);
+bool FileExists(const Path& path);
+
+// With all missing parents; true when the folder is there afterwards.
+bool CreateDirectories(const Path& folder);
+
+Path GetModulePath();
+Path GetModuleFolder();
+
+// These three create the folder that the file lies in. Whatever `partnerName` holds, the log stays in its folder.
+Path GetChatLogPath(const Path& dataFolder, Text partnerName);
+Path GetHistoryPath(const Path& dataFolder);
+Path GetMyPhoneBookPath(const Path& dataFolder);
+
+}  // namespace mirvale

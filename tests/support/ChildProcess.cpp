@@ -1,0 +1,68 @@
+#include "tests/support/ChildProcess.h"
+
+#include <sys/prctl.h>
+
+#include <QProcess>
+
+#include <csignal>
+#include <stdexcept>
+
+#include "tests/support/Wait.h"
+
+namespace mirvale::test {
+
+CChildProcess::CChildProcess(const Path& program, const std::vector<std::string>& arguments,
+                             const Environment& environment)
+    : m_process(std::make_unique<QProcess>()) {
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment) variables.insert(name.c_str(), value.c_str());
+    QStringList words;
+    for (const std::string& argument : arguments) words << argument.c_str();
+
+    m_process->setProcessEnvironment(variables);
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    m_process->start(program.c_str(), words);
+    if (!m_process->waitForStarted()) throw std::runtime_error("cannot start " + program.string());
+}
+
+CChildProcess::~CChildProcess() {
+    constexpr int GRACE_MS = 5000;
+    if (!IsRunning()) return;
+    m_process->terminate();
+    if (m_process->waitForFinished(GRACE_MS)) return;
+    m_process->kill();
+    m_process->waitForFinished();
+}
+
+int CChildProcess::Pid() const {
+    return static_cast<int>(m_process->processId());
+}
+
+bool CChildProcess::IsRunning() {
+    m_process->waitForFinished(0);
+    return m_process->state() != QProcess::NotRunning;
+}
+
+void CChildProcess::Signal(int signal) {
+    if (IsRunning()) kill(Pid(), signal);
+}
+
+void CChildProcess::SendInput(std::string_view input) {
+    m_process->write(input.data(), std::ssize(input));
+    m_process->closeWriteChannel();
+}
+
+const std::string& CChildProcess::Output() {
+    m_process->waitForReadyRead(0);
+    return m_strOutput += m_process->readAll().toStdString();
+}
+
+std::optional<int> CChildProcess::ExitCode() {
+    if (!Eventually([this] { return !IsRunning(); }) || m_process->exitStatus() != QProcess::NormalExit) {
+        return std::nullopt;
+    }
+    return m_process->exitCode();
+}
+
+}  // namespace mirvale::test

@@ -1,0 +1,9 @@
+#include "tests/support/ProgramFolder.h"
+
+namespace mirvale::test {
+
+Path ProgramFolder() {
+    return MIRVALE_PROGRAM_FOLDER;
+}
+
+}  // namespace mirvale::test

@@ -1,0 +1,39 @@
+#include "tests/support/TestDisplay.h"
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <stdexcept>
+
+#include "platform/Descriptor.h"
+
+namespace mirvale::test {
+
+CTestDisplay::CTestDisplay() {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("cannot create a pipe");
+    const CDescriptor reader(ends[0]);
+    const std::string writer = std::to_string(ends[1]);
+
+    m_nPid = fork();
+    if (m_nPid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        execlp("Xvfb", "Xvfb", "-displayfd", writer.c_str(), "-screen", "0", "1920x1200x24", "-dpi", "96", "-nolisten",
+               "tcp", "-noreset", nullptr);
+        _exit(1);
+    }
+    close(ends[1]);
+
+    // Xvfb picks a free number and writes it once it takes connections.
+    for (char digit = 0; read(reader.Get(), &digit, 1) == 1 && digit != '\n';) m_strName += digit;
+    if (m_strName == ":") throw std::runtime_error("cannot start Xvfb");
+}
+
+CTestDisplay::~CTestDisplay() {
+    kill(m_nPid, SIGTERM);
+    waitpid(m_nPid, nullptr, 0);
+}
+
+}  // namespace mirvale::test

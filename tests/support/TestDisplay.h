@@ -1,0 +1,24 @@
+// An X server of the test's own. It needs no application object, so it can be started before one.
+#pragma once
+
+#include <string>
+
+namespace mirvale::test {
+
+class CTestDisplay {
+public:
+    // Throws when Xvfb does not start.
+    CTestDisplay();
+    CTestDisplay(const CTestDisplay&) = delete;
+    CTestDisplay& operator=(const CTestDisplay&) = delete;
+    ~CTestDisplay();
+
+    // The value for DISPLAY.
+    const std::string& Name() const { return m_strName; }
+
+private:
+    int m_nPid = -1;
+    std::string m_strName = ":";
+};
+
+}  // namespace mirvale::test
