@@ -9,6 +9,9 @@ namespace mirvale {
 
 using Task = std::function<void()>;
 
+// Where the numbers of each library's WM_ messages start.
+inline constexpr int WM_USER = 0x400;
+
 class CThreadQueue;
 
 // An object's place in the queue of the thread that constructs it. What is still queued when it dies is dropped.

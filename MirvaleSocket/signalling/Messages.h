@@ -1,0 +1,161 @@
+// The messages of MirvaleSocket. A message names an event; what comes with it is a typed argument of the listener or
+// thread that receives it. The numbers are fixed, and three of them stand for both legs of a media record's way from
+// its socket through the engine to the application.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Mailbox.h"
+
+namespace mirvale {
+
+enum SocketMessage : std::uint16_t {
+    // LAN status listener
+    WM_STATUS_IDLE = WM_USER + 201,
+    WM_STATUS_UPDATE = WM_USER + 203,
+    WM_STATUS_NOTIFY = WM_USER + 204,
+    WM_STATUS_ACK = WM_USER + 205,
+
+    // Control connections
+    WM_CONTROL_RECEIVE = WM_USER + 300,
+    WM_TEL_CLOSED = WM_USER + 301,
+
+    // One message for each control command (Commands.h)
+    WM_TEL_UDP_AUDIO_ADDR = WM_USER + 302,
+    WM_TEL_UDP_AUDIO_INIT = WM_USER + 303,
+    WM_TEL_UDP_IMAGE_ADDR = WM_USER + 304,
+    WM_TEL_UDP_IMAGE_INIT = WM_USER + 305,
+    WM_TEL_IMAGE_MODE = WM_USER + 306,
+    WM_TEL_UDP_CHAT_ADDR = WM_USER + 307,
+    WM_TEL_UDP_CHAT_CONTROL = WM_USER + 308,
+    WM_TEL_UDP_CHAT_CONTROL_DATA = WM_USER + 309,
+    WM_TEL_STATUS_NOTIFY = WM_USER + 310,
+    WM_TEL_STATUS_NOTIFY_ACK = WM_USER + 311,
+    WM_TEL_USER_SEARCH = WM_USER + 312,
+    WM_TEL_CONNECT = WM_USER + 313,
+    WM_TEL_DISCONNECT = WM_USER + 314,
+    WM_TEL_NEGOTIATION = WM_USER + 315,
+    WM_TEL_SET = WM_USER + 316,
+    WM_TEL_CALL = WM_USER + 317,
+    WM_TEL_RING = WM_USER + 318,
+    WM_TEL_TALK = WM_USER + 319,
+    WM_TEL_WAIT = WM_USER + 320,
+    WM_TEL_TRANS = WM_USER + 321,
+    WM_TEL_CANCEL = WM_USER + 322,
+    WM_TEL_END = WM_USER + 323,
+    WM_TEL_MT_NEGOTIATION = WM_USER + 324,
+    WM_TEL_MT_SET = WM_USER + 325,
+    WM_TEL_MT_CALL = WM_USER + 326,
+    WM_TEL_MT_RING = WM_USER + 327,
+    WM_TEL_MT_TALK = WM_USER + 328,
+    WM_TEL_MT_WAIT = WM_USER + 329,
+    WM_TEL_MT_END = WM_USER + 330,
+    WM_TEL_MT_CHANGE = WM_USER + 331,
+    WM_TEL_MT_REC_END = WM_USER + 332,
+    WM_TEL_MT_REC_NG = WM_USER + 333,
+    WM_TEL_EX_NEGOTIATION = WM_USER + 334,
+    WM_TEL_EX_SET = WM_USER + 335,
+    WM_TEL_EX_CALL = WM_USER + 336,
+    WM_TEL_EX_RING = WM_USER + 337,
+    WM_TEL_EX_TALK = WM_USER + 338,
+    WM_TEL_EX_CANCEL = WM_USER + 339,
+    WM_TEL_EX_END = WM_USER + 340,
+    WM_TEL_CODE_06 = WM_USER + 341,
+    WM_TEL_CHAT = WM_USER + 342,
+    WM_TEL_RECORDING_NEGO = WM_USER + 344,
+    WM_TEL_RECORDING_START = WM_USER + 345,
+    WM_TEL_RECORDING_END = WM_USER + 346,
+    WM_TEL_MIMAMORI_LOGIN = WM_USER + 347,
+    WM_TEL_MIMAMORI_TALK = WM_USER + 348,
+    WM_TEL_MIMAMORI_CANCEL = WM_USER + 349,
+    WM_TEL_CAMERA_CHANGE = WM_USER + 350,
+    WM_TEL_REMOTE_GET = WM_USER + 351,
+    WM_TEL_REMOTE_SET = WM_USER + 352,
+    WM_TEL_REMOTE_VOL_GET = WM_USER + 353,
+    WM_TEL_REMOTE_VOL_SET = WM_USER + 354,
+    WM_TEL_MANAGE_LOGIN = WM_USER + 355,
+    WM_TEL_GET_GENERAL = WM_USER + 356,
+    WM_TEL_SET_GENERAL = WM_USER + 357,
+    WM_TEL_GET_PHONE_BOOK = WM_USER + 358,
+    WM_TEL_SET_PHONE_BOOK = WM_USER + 359,
+    WM_TEL_GET_MAIL_PARA = WM_USER + 360,
+    WM_TEL_SET_MAIL_PARA = WM_USER + 361,
+    WM_TEL_SEND_MAIL_TEST = WM_USER + 362,
+    WM_TEL_GET_TIMER = WM_USER + 363,
+    WM_TEL_SET_TIMER = WM_USER + 364,
+    WM_TEL_OCCURRE_TIMER_INFO = WM_USER + 365,
+    WM_TEL_CLEAR_TIMER_INFO = WM_USER + 366,
+    WM_TEL_OCCURRE_GOINGOUT_INFO = WM_USER + 368,
+    WM_TEL_OCCURRE_COMEHOME_INFO = WM_USER + 369,
+    WM_TEL_HH_UPDATE = WM_USER + 370,
+    WM_TEL_HH_DOWNLOAD = WM_USER + 371,
+    WM_TEL_HH_START = WM_USER + 372,
+    WM_TEL_HH_END = WM_USER + 373,
+    WM_TEL_HH_LOGIN = WM_USER + 374,
+    WM_TEL_ALARM = WM_USER + 375,
+    WM_TEL_ALARM_TALK = WM_USER + 376,
+    WM_TEL_FILE_TRANS = WM_USER + 377,
+    WM_TEL_FILE_TRANS_DATA = WM_USER + 378,
+    WM_TEL_FILE_TRANS_END = WM_USER + 379,
+    WM_TEL_ALIVE = WM_USER + 380,
+    WM_TEL_STATUS = WM_USER + 381,
+    WM_TEL_AUDIO_GET_VOLUME = WM_USER + 404,
+    WM_TEL_AUDIO_SET_VOLUME = WM_USER + 405,
+
+    // Requests whose missing answer does not end the call
+    WM_TEL_AUDIO_GET_VOLUME_TIMEOUT = WM_USER + 406,
+    WM_TEL_AUDIO_SET_VOLUME_TIMEOUT = WM_USER + 407,
+    WM_TEL_CHAT_TIMEOUT = WM_USER + 1205,
+
+    // Sound channel
+    WM_TEL_AUDIO_INIT = WM_USER + 400,
+    WM_TEL_AUDIO_ADDR = WM_USER + 401,
+    WM_TEL_AUDIO_DATA = WM_USER + 402,
+    WM_AUDIO_RECEIVE = WM_USER + 402,
+    WM_AUDIO_CLOSE = WM_USER + 403,
+
+    // Picture channel
+    WM_TEL_IMAGE_INIT = WM_USER + 500,
+    WM_TEL_IMAGE_CODE_02 = WM_USER + 501,
+    WM_TEL_IMAGE_ADDR = WM_USER + 502,
+    WM_TEL_IMAGE_FRAME = WM_USER + 503,
+    WM_IMAGE_RECEIVE = WM_USER + 503,
+    WM_IMAGE_CLOSE = WM_USER + 504,
+
+    // News client
+    WM_NEWS_RECEIVE = WM_USER + 900,
+    WM_NEWS_CLOSE = WM_USER + 901,
+
+    // Recorder thread
+    WM_RECORD_START = WM_USER + 1100,
+    WM_RECORD_STOP = WM_USER + 1101,
+    WM_RECORD_SEND = WM_USER + 1102,
+    WM_RECORD_RESPONSE = WM_USER + 1103,
+    WM_RECORD_STATUS = WM_USER + 1104,
+    WM_RECORD_RESTART = WM_USER + 1105,
+
+    // Chat channel
+    WM_CHAT_CLOSE = WM_USER + 1002,
+    WM_TEL_CHAT_ADDR = WM_USER + 1202,
+    WM_TEL_CHAT_TEXT = WM_USER + 1203,
+    WM_CHAT_RECEIVE = WM_USER + 1203,
+
+    // Gateway search
+    WM_BROADCAST_RECEIVE = WM_USER + 1300,
+    WM_BROADCAST_CLOSE = WM_USER + 1301,
+    WM_TEL_GATEWAY_SEARCH_TIMEOUT = WM_USER + 1302,
+    WM_TEL_GATEWAY_SEARCH = WM_USER + 1303,
+    WM_TEL_GATEWAY_FOUND = WM_USER + 1304,
+};
+
+// The reasons that come with WM_TEL_CLOSED. The engine raises the first four itself.
+enum CloseReason : std::uint8_t {
+    CLOSE_NORMAL = 0,
+    CLOSE_TIMEOUT = 1,
+    CLOSE_RECEIVE_ERROR = 2,
+    CLOSE_SHUTDOWN = 3,
+    CLOSE_PEER_OFFLINE = 4,
+    CLOSE_CANCELLED = 5,
+};
+
+}  // namespace mirvale
