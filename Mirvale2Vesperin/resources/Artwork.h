@@ -1,0 +1,19 @@
+// The program's pictures and icons as windows use them. Each is drawn when it is first needed and then kept.
+// UI thread only, after ApplyMirvaleLook().
+#pragma once
+
+#include <QIcon>
+
+#include "Mirvale2Vesperin/resources/ResourceIds.h"
+
+namespace mirvale {
+
+// What the skinned controls load their numbered pictures from.
+const IBitmapResources& MirvaleBitmaps();
+
+QIcon LoadIcon(IconId id);
+
+// Gives a button its pictures, mask and size, and the caption that they show as its accessible name.
+void SetButtonArt(CCustomButton& button, const ButtonArt& art);
+
+}  // namespace mirvale
