@@ -1,0 +1,41 @@
+// The format tags of coded sound. Most name codecs that are not linked into this library and so cannot be opened.
+#pragma once
+
+#include "MirvaleCodec/speech/LinkedCodec.h"
+
+namespace mirvale {
+
+struct SpeechFormat {
+    Text codecName;
+    std::uint16_t tag;
+    std::uint32_t options;
+};
+
+constexpr SpeechFormat SPEECH_FORMATS[] = {
+    {AUDIO_CODEC_AMRWB, FORMAT_TAG_AMRWB, OPTION_TRUNCATE},
+    {AUDIO_CODEC_AMRWB, 0x7297, OPTION_TRUNCATE | OPTION_VOICE_ACTIVITY},
+    {"IPP_G723.1", 0x7230, OPTION_HIGH_PASS | OPTION_POST_FILTER},
+    {"IPP_G723.1", 0x7231, OPTION_HIGH_PASS | OPTION_POST_FILTER | OPTION_VOICE_ACTIVITY},
+    {"IPP_G726", 0x7260, 0},
+    {"IPP_G728", 0x7280, OPTION_POST_FILTER},
+    {"IPP_G729I", 0x7290, 0},
+    {"IPP_G729I", 0x7291, OPTION_VOICE_ACTIVITY},
+    {"IPP_G729A", 0x7292, 0},
+    {"IPP_G729A", 0x7293, OPTION_VOICE_ACTIVITY},
+    {"IPP_GSMAMR", 0x7294, OPTION_TRUNCATE},
+    {"IPP_GSMAMR", 0x7295, OPTION_TRUNCATE | OPTION_VOICE_ACTIVITY},
+    {"IPP_GSMFR", 0x7298, 0},
+    {"IPP_GSMFR", 0x7299, OPTION_VOICE_ACTIVITY},
+    {AUDIO_CODEC_G7221, FORMAT_TAG_G7221, 0},
+    {"IPP_G729I_FP", 0x729A, 0},
+    {"IPP_G729I_FP", 0x729B, OPTION_VOICE_ACTIVITY},
+    {"IPP_G729A_FP", 0x729C, 0},
+    {"IPP_G729A_FP", 0x729D, OPTION_VOICE_ACTIVITY},
+    {"IPP_G722", 0x729E, OPTION_HIGH_PASS | OPTION_POST_FILTER},
+    {"IPP_G711A", 0x729F, OPTION_POST_FILTER},
+    {"IPP_G711A", 0x72A0, OPTION_POST_FILTER | OPTION_VOICE_ACTIVITY},
+    {"IPP_G711U", 0x72A1, OPTION_POST_FILTER},
+    {"IPP_G711U", 0x72A2, OPTION_POST_FILTER | OPTION_VOICE_ACTIVITY},
+};
+
+}  // namespace mirvale
