@@ -63,6 +63,19 @@ bool RemoveFile(const Path& path) {
     return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+bool MoveFile(const Path& source, const Path& target) {
+    if (rename(source.c_str(), FollowLinks(target).c_str()) == 0) return true;
+    if (errno != EXDEV) return false;
+
+    std::error_code error;
+    const std::filesystem::perms permissions = std::filesystem::status(source, error).permissions();
+    const std::optional<Bytes> content = ReadFile(source);
+    CAtomicFile copy(target);
+    if (error || !content || !copy.SetPermissions(permissions) || !copy.Write(*content) || !copy.Commit()) return false;
+    RemoveFile(source);
+    return true;
+}
+
 CAtomicFile::CAtomicFile(const Path& target, FileAccess access) : m_target(FollowLinks(target)) {
     const Path temporary = m_target.parent_path() / Format(".mirvale-%08x.tmp", std::random_device()());
     m_file = CDescriptor(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreationMode(access)));
@@ -74,6 +87,10 @@ CAtomicFile::CAtomicFile(const Path& target, FileAccess access) : m_target(Follo
 
 CAtomicFile::~CAtomicFile() {
     if (!m_temporary.empty()) RemoveFile(m_temporary);
+}
+
+bool CAtomicFile::SetPermissions(std::filesystem::perms permissions) {
+    return fchmod(m_file.Get(), static_cast<mode_t>(permissions)) == 0;
 }
 
 bool CAtomicFile::Write(ByteView content) {

@@ -29,6 +29,9 @@ bool AppendToFile(const Path& path, ByteView content);
 // True also when there was no such file.
 bool RemoveFile(const Path& path);
 
+// Replaces `target` in one step, also on another file system, by `source` with its permissions. A failure leaves both.
+bool MoveFile(const Path& source, const Path& target);
+
 // A file written piece by piece beside its target, which Commit() replaces in one step. Without a commit nothing stays.
 class CAtomicFile {
 public:
@@ -36,6 +39,9 @@ public:
     CAtomicFile(const CAtomicFile&) = delete;
     CAtomicFile& operator=(const CAtomicFile&) = delete;
     ~CAtomicFile();
+
+    bool IsOpen() const { return static_cast<bool>(m_file); }
+    bool SetPermissions(std::filesystem::perms permissions);
 
     // After one failure every later call fails too.
     bool Write(ByteView content);
