@@ -24,6 +24,11 @@ bool FileExists(const Path& path) {
     return PathExists(path, PathKind::File);
 }
 
+bool PathIsMissing(const Path& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found;
+}
+
 bool CreateDirectories(const Path& folder) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);

@@ -10,6 +10,10 @@ enum class PathKind { File, Directory };
 bool PathExists(const Path& path, PathKind kind);
 bool FileExists(const Path& path);
 
+// True only when there certainly is nothing at `path`: not for a link to nowhere, nor in a folder that is closed to us.
+// After a failed load it tells a first use from a file that must not be saved over.
+bool PathIsMissing(const Path& path);
+
 // With all missing parents; true when the folder is there afterwards.
 bool CreateDirectories(const Path& folder);
 
