@@ -13,8 +13,8 @@ namespace mirvale {
 
 class CEchoCanceller {
 public:
-    // 4 ms, which divides the echo tail, a speech frame and a capture block alike.
-    static constexpr std::size_t FRAME_SAMPLES = 64;
+    // 10 ms. Frames of 4 or 8 ms would fit the echo tail exactly, but with them a low voice leads the filter astray.
+    static constexpr std::size_t FRAME_SAMPLES = 160;
 
     CEchoCanceller();
 
