@@ -1,0 +1,40 @@
+// The users of a site. Their file is UTF-8 text with one account a line: address, name and password hash, between tabs.
+// What cannot be done throws std::runtime_error, with a line for the administrator.
+#pragma once
+
+#include <map>
+
+#include "platform/Files.h"
+#include "platform/server/PasswordHash.h"
+
+namespace mirvale {
+
+struct Account {
+    std::string name;
+    CPasswordHash password;
+};
+
+// By address.
+using Accounts = std::map<std::string, Account, std::less<>>;
+
+// Adds the account, or replaces the one of that address; creates the file when it is missing.
+void StoreAccount(const Path& path, const std::string& address, Account account);
+
+// The file as a running gateway sees it, on the gateway's thread.
+class CAccountFile {
+public:
+    explicit CAccountFile(Path path);
+
+    // Follows changes to the file. While it is unreadable or faulty, the last good accounts stay in force.
+    const Accounts& Current();
+
+private:
+    using Stamp = std::pair<std::filesystem::file_time_type, std::uintmax_t>;
+    Stamp ReadStamp() const;
+
+    Path m_path;
+    Stamp m_stamp;
+    Accounts m_accounts;
+};
+
+}  // namespace mirvale

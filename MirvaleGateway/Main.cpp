@@ -1,0 +1,82 @@
+#include <algorithm>
+#include <iostream>
+
+#include "MirvaleGateway/CommandLine.h"
+#include "MirvaleGateway/PasswordWorkers.h"
+#include "MirvaleGateway/services/Discovery.h"
+#include "MirvaleGateway/services/NewsService.h"
+#include "platform/server/ServerProcess.h"
+#include "shared/Address.h"
+
+namespace mirvale {
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+
+// `text` as it will come from a phone. Some characters have two forms, of which only one survives the wire.
+std::string AsOnTheWire(Text text, const std::string& what) {
+    std::string received = FromCp932(ToCp932(text));
+    if (std::ranges::count(received, '?') != std::ranges::count(text, '?')) {
+        throw std::runtime_error("the " + what + " has a character that code page 932 lacks");
+    }
+    return received;
+}
+
+void AddUser(const CommandLine& line) {
+    const std::string address = AsOnTheWire(line.userAddress, "address");
+    const std::string name = AsOnTheWire(Trim(line.userName), "name");
+    std::string user;
+    std::string sub;
+    if (!SplitAddress(address, user, sub) || ComposeAddress(Trim(user), Trim(sub)) != address) {
+        throw std::runtime_error("an address has the form " + ComposeAddress("user", "domain"));
+    }
+    const std::string password = AsOnTheWire(ReadSecretLine("Password: "), "password");
+    if (password.empty()) throw std::runtime_error("no password on standard input");
+    StoreAccount(line.accounts, address, {name, CPasswordHash(password)});
+}
+
+void Serve(const CommandLine& line) {
+    CAccountFile accounts(line.accounts);
+    RaiseOpenFileLimit();
+    CSocketServer server;
+    server.StopOnSignals();
+
+    // One processor stays free for relaying, however many phones log in at once.
+    CPasswordWorkers workers(std::max(std::thread::hardware_concurrency(), 2U) - 1,
+                             std::bind_front(&CSocketServer::Post, &server));
+    CControlService control(server, workers, SystemClock(), std::bind_front(&CAccountFile::Current, &accounts),
+                            line.offer);
+    CNewsService news(server, SystemClock());
+
+    const auto& [host, port] = line.listen;
+    server.Listen(line.listen, control);
+    server.Listen({host, PORT_NEWS}, news);
+    server.ListenForDatagrams({host, PORT_NEGO}, [&line](const ReceivedDatagram& datagram) {
+        return AnswerDiscovery(datagram, line.listen.port);
+    });
+    std::cout << "MirvaleGateway: listening on " << host << ':' << port << '\n' << std::flush;
+    server.Run();
+}
+
+int Run(std::span<const Text> arguments) try {
+    const CommandLine line = ParseCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::Serve: Serve(line); break;
+    case CommandLine::Action::AddUser: AddUser(line); break;
+    case CommandLine::Action::Help: std::cout << USAGE; break;
+    }
+    return EXIT_SUCCESS;
+} catch (const std::invalid_argument& fault) {
+    std::cerr << "MirvaleGateway: " << fault.what() << " (see --help)\n";
+    return EXIT_USAGE;
+} catch (const std::exception& fault) {
+    std::cerr << "MirvaleGateway: " << fault.what() << '\n';
+    return EXIT_FAILURE;
+}
+
+}  // namespace
+}  // namespace mirvale
+
+int main(int argc, char** argv) {
+    return mirvale::Run(std::vector<mirvale::Text>(argv + 1, argv + argc));
+}

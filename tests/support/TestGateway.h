@@ -1,0 +1,45 @@
+// The real gateway program, on a loopback address that no other test on this machine has, with the usual ports.
+#pragma once
+
+#include <cstdint>
+
+#include "tests/support/ChildProcess.h"
+
+namespace mirvale::test {
+
+class CTestGateway {
+public:
+    static constexpr std::uint16_t PORT = 9000;
+    static constexpr Text PASSWORD = "secret";
+
+    // Returns when it listens; throws when it does not start. `arguments` are added to its command line.
+    explicit CTestGateway(std::vector<std::string> arguments = {});
+
+    // Dotted, and the same for as long as this object lives.
+    const std::string& Host() const { return m_strHost; }
+    // Its line in a gateway list.
+    std::string ListLine() const { return m_strHost + ',' + std::to_string(PORT); }
+    Path AccountsPath() const { return m_folder.Get() / "accounts"; }
+
+    // Can log in at once. The password is hashed in one round, so neither this nor the login takes time.
+    void AddUser(Text address, Text name, Text password = PASSWORD) const;
+
+    // As a crash would: every connection breaks. Returns when the process is gone.
+    void Kill();
+    // Kills it if it runs, and starts it again with the same address and accounts.
+    void Restart();
+
+    // Only while it runs.
+    CChildProcess& Process() { return *m_process; }
+
+private:
+    void ReserveHost();
+
+    CTempFolder m_folder;
+    std::vector<std::string> m_listArgument;
+    std::string m_strHost;
+    CDescriptor m_reservation;
+    std::unique_ptr<CChildProcess> m_process;
+};
+
+}  // namespace mirvale::test
