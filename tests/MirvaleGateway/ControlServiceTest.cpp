@@ -1,0 +1,244 @@
+#include <gmock/gmock.h>
+
+#include "MirvaleGateway/services/ControlService.h"
+#include "shared/Address.h"
+#include "tests/MirvaleGateway/ClientRecords.h"
+#include "tests/MirvaleGateway/FakeNetwork.h"
+#include "tests/support/ManualClock.h"
+
+namespace mirvale::test {
+namespace {
+
+using testing::IsEmpty;
+
+const std::string GATEWAY = "gw.example";
+const std::string TARO = ComposeAddress("taro", "north");
+const std::string HANAKO = ComposeAddress("hanako", "north");
+const std::string JIRO = ComposeAddress("jiro", "south");
+constexpr Text PASSWORD = "合言葉";
+
+const Bytes WELCOME = Record(KIND_ACK, CMD_CONNECT, {GATEWAY, "OPTION:R"});
+const Bytes REFUSAL = Record(KIND_NAK, CMD_CONNECT, {GATEWAY});
+
+Bytes Chat(const std::string& from, const std::string& to, std::size_t size = 5) {
+    return Record(KIND_ENQ, CMD_CHAT, {from, to, std::string(size, 'x')});
+}
+
+class ControlService : public testing::Test {
+protected:
+    ControlService() {
+        AddUser(TARO, "山田 太郎");
+        AddUser(HANAKO, "山田 花子");
+        AddUser(JIRO, "Sato, Jiro");
+    }
+
+    void AddUser(const std::string& address, const std::string& name) {
+        accounts[address] = {name, CPasswordHash(PASSWORD, 1)};
+    }
+
+    Bytes Ask(ConnectionId client, const Bytes& record) {
+        network.Feed(client, record);
+        network.FinishPasswordChecks();
+        return network.Read(client);
+    }
+
+    ConnectionId LogIn(const std::string& address) {
+        const ConnectionId client = network.Connect(service);
+        EXPECT_EQ(Ask(client, ConnectRequest(GATEWAY, address, PASSWORD)), WELCOME);
+        return client;
+    }
+
+    bool Relays(ConnectionId from, const Bytes& record, ConnectionId to) {
+        network.Feed(from, record);
+        return network.Read(to) == record;
+    }
+
+    void Wait(Millis duration) {
+        clock.Advance(duration);
+        service.OnTick();
+        network.ReportClosed();
+    }
+
+    Accounts accounts;
+    CManualClock clock;
+    CFakeNetwork network;
+    CControlService service{network, network, clock, [this]() -> const Accounts& { return accounts; }, {}};
+};
+
+TEST_F(ControlService, RelaysRecordsUnchangedWhereverTheStreamIsSplit) {
+    const ConnectionId taro = LogIn(TARO);
+    const ConnectionId hanako = LogIn(HANAKO);
+    CRecordBuilder negotiation(KIND_ACK, CMD_NEGOTIATION);
+    negotiation.RecordPermit(1).String(TARO).String(HANAKO).RawBytes(Bytes{0x81, 0x00, 0xFF});
+    const Bytes stream = CByteWriter().Append(negotiation.Build().value()).Append(Chat(TARO, HANAKO)).Release();
+
+    for (std::size_t split = 0; split < stream.size(); ++split) {
+        network.Feed(taro, ByteView(stream).first(split));
+        network.Feed(taro, ByteView(stream).subspan(split));
+        ASSERT_EQ(network.Read(hanako), stream) << split;
+    }
+    EXPECT_THAT(Ask(taro, Chat(TARO, JIRO)), IsEmpty());
+    EXPECT_TRUE(network.IsOpen(taro));
+}
+
+TEST_F(ControlService, ARefusedClientCanNeitherSpeakNorSearch) {
+    const ConnectionId hanako = LogIn(HANAKO);
+    for (const Bytes& attempt : {
+             ConnectRequest(GATEWAY, TARO, "wrong"),
+             ConnectRequest(GATEWAY, TARO, ""),
+             ConnectRequest(GATEWAY, "nobody", PASSWORD),
+             Record(KIND_ENQ, CMD_CONNECT, {TARO, GATEWAY, JIRO, std::string(PASSWORD)}),
+             Record(KIND_ENQ, CMD_CONNECT, {TARO, GATEWAY, TARO}),
+         }) {
+        const ConnectionId stranger = network.Connect(service);
+        EXPECT_EQ(Ask(stranger, attempt), REFUSAL);
+        for (const std::string& claimed : {TARO, std::string()}) {
+            EXPECT_FALSE(Relays(stranger, Chat(claimed, HANAKO), hanako));
+            EXPECT_EQ(Ask(stranger, Record(KIND_ENQ, CMD_USER_SEARCH, {claimed, ""})),
+                      Record(KIND_NAK, CMD_USER_SEARCH, {GATEWAY}));
+        }
+    }
+}
+
+TEST_F(ControlService, NobodySpeaksAsAnotherUserOrAsTheGateway) {
+    const ConnectionId hanako = LogIn(HANAKO);
+    network.Feed(LogIn(TARO), Chat(JIRO, HANAKO));
+    for (const ControlCommand command : {CMD_CONNECT, CMD_DISCONNECT, CMD_HB, CMD_USER_SEARCH}) {
+        for (const Kind kind : {KIND_ENQ, KIND_ACK, KIND_NAK}) {
+            network.Feed(LogIn(TARO), Record(kind, command, {TARO, HANAKO, "evil.example,9000"}));
+        }
+    }
+    EXPECT_THAT(network.Read(hanako), IsEmpty());
+}
+
+TEST_F(ControlService, ARepeatedLoginKeepsTheCallGoingAndOneFromElsewhereTakesOver) {
+    const ConnectionId hanako = LogIn(HANAKO);
+    const ConnectionId home = LogIn(TARO);
+    network.Feed(home, ConnectRequest(GATEWAY, TARO, PASSWORD));
+    EXPECT_TRUE(Relays(hanako, Chat(HANAKO, TARO), home));
+    network.FinishPasswordChecks();
+    EXPECT_EQ(network.Read(home), WELCOME);
+
+    EXPECT_EQ(Ask(network.Connect(service), ConnectRequest(GATEWAY, TARO, "wrong")), REFUSAL);
+    EXPECT_TRUE(Relays(hanako, Chat(HANAKO, TARO), home));
+
+    const ConnectionId office = LogIn(TARO);
+    EXPECT_FALSE(network.IsOpen(home));
+    EXPECT_TRUE(Relays(hanako, Chat(HANAKO, TARO), office));
+
+    // The same phone as another user no longer hears what is meant for the first.
+    EXPECT_EQ(Ask(office, ConnectRequest(GATEWAY, JIRO, PASSWORD)), WELCOME);
+    EXPECT_FALSE(Relays(hanako, Chat(HANAKO, TARO), office));
+    EXPECT_TRUE(Relays(hanako, Chat(HANAKO, JIRO), office));
+
+    network.Feed(office, Record(KIND_ENQ, CMD_DISCONNECT, {JIRO, GATEWAY}));
+    EXPECT_FALSE(Relays(hanako, Chat(HANAKO, JIRO), office));
+    EXPECT_FALSE(Relays(office, Chat(JIRO, HANAKO), hanako));
+}
+
+TEST_F(ControlService, ALatePasswordAnswerCountsOnlyForTheLoginThatStillWaits) {
+    const ConnectionId gone = network.Connect(service);
+    network.Feed(gone, ConnectRequest(GATEWAY, TARO, PASSWORD));
+    network.Close(gone);
+
+    const ConnectionId cheat = network.Connect(service);
+    network.Feed(cheat, ConnectRequest(GATEWAY, JIRO, PASSWORD));
+    EXPECT_EQ(Ask(cheat, ConnectRequest(GATEWAY, TARO, "wrong")), REFUSAL);
+
+    const ConnectionId leaving = network.Connect(service);
+    network.Feed(leaving, ConnectRequest(GATEWAY, JIRO, PASSWORD));
+    EXPECT_THAT(Ask(leaving, Record(KIND_ENQ, CMD_DISCONNECT, {JIRO, GATEWAY})), IsEmpty());
+}
+
+TEST_F(ControlService, FindsUsersByNameOrAddress) {
+    const std::string taro = TARO + ",山田 太郎";
+    const std::string hanako = HANAKO + ",山田 花子";
+    const std::string jiro = JIRO + ",\"Sato, Jiro\"";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"山田", {GATEWAY, taro, hanako}},   {"SATO", {GATEWAY, jiro}},
+        {"south", {GATEWAY, jiro}},          {TARO, {GATEWAY, taro}},
+        {"", {GATEWAY, taro, jiro, hanako}}, {std::string(SERVICE_DOMAIN_SUFFIX), {GATEWAY}},
+    };
+    const ConnectionId client = LogIn(TARO);
+    for (const auto& [text, body] : cases) {
+        EXPECT_EQ(Ask(client, Record(KIND_ENQ, CMD_USER_SEARCH, {TARO, text})), Record(KIND_ACK, CMD_USER_SEARCH, body))
+            << text;
+    }
+
+    for (int number = 0; number < 3000; ++number) AddUser(ComposeAddress(std::to_string(number), "big"), "名無し");
+    const Bytes fullAnswer = Ask(client, Record(KIND_ENQ, CMD_USER_SEARCH, {TARO, ""}));
+    EXPECT_THAT(fullAnswer.size(), testing::AllOf(testing::Gt(MAX_RECORD_SIZE - 100), testing::Le(MAX_RECORD_SIZE)));
+}
+
+TEST_F(ControlService, DropsClientsThatAreSilentNeverLogInOrTalkNonsense) {
+    const ConnectionId beating = LogIn(TARO);
+    const ConnectionId dribbling = LogIn(HANAKO);
+    const ConnectionId anonymous = network.Connect(service);
+    const ConnectionId queued = network.Connect(service);
+    network.Feed(queued, ConnectRequest(GATEWAY, JIRO, PASSWORD));
+    const Bytes heartbeat = Record(KIND_ENQ, CMD_HB, {TARO, GATEWAY});
+
+    for (std::size_t beat = 1; beat <= 4; ++beat) {
+        Wait(15s);
+        network.Feed(beating, heartbeat);
+        network.Feed(anonymous, heartbeat);
+        network.Feed(dribbling, ByteView(heartbeat).subspan(beat - 1, 1));
+        EXPECT_EQ(network.IsOpen(anonymous), beat < 2);
+        EXPECT_EQ(network.IsOpen(dribbling), beat < 4);
+        EXPECT_EQ(network.IsOpen(queued), beat < 4);
+    }
+    EXPECT_TRUE(network.IsOpen(beating));
+    EXPECT_THAT(network.Read(beating), IsEmpty());
+
+    network.Feed(beating, AsBytes("GET / HTTP/1.1\r\n\r\n"));
+    EXPECT_FALSE(network.IsOpen(beating));
+}
+
+TEST_F(ControlService, AFloodEndsTheFlooderButABusyPhoneGoesOn) {
+    const ConnectionId taro = LogIn(TARO);
+    const ConnectionId hanako = LogIn(HANAKO);
+    for (int second = 0; second < 20; ++second) {
+        for (int chunk = 0; chunk < 625; ++chunk) ASSERT_TRUE(Relays(taro, Chat(TARO, HANAKO, 16384), hanako));
+        Wait(1s);
+    }
+
+    // Coming back for more does not help to fill the victim's queue.
+    for (int visit = 0; visit < 10; ++visit) {
+        const ConnectionId flooder = LogIn(JIRO);
+        for (int record = 0; record < 5; ++record) network.Feed(flooder, Chat(JIRO, HANAKO, 60000));
+        ASSERT_FALSE(network.IsOpen(flooder));
+    }
+    EXPECT_TRUE(network.IsOpen(hanako));
+
+    const std::pair<Bytes, int> floods[] = {{Chat(JIRO, "nobody"), 10'001},
+                                            {Record(KIND_ENQ, CMD_USER_SEARCH, {JIRO, "x"}), 51},
+                                            {ConnectRequest(GATEWAY, JIRO, "guess"), 11}};
+    for (const auto& [record, count] : floods) {
+        const ConnectionId flooder = LogIn(JIRO);
+        for (int sent = 0; sent < count; ++sent) Ask(flooder, record);
+        EXPECT_FALSE(network.IsOpen(flooder)) << count;
+    }
+}
+
+TEST_F(ControlService, DropsAClientThatDoesNotRead) {
+    const ConnectionId stalled = LogIn(HANAKO);
+    const ConnectionId taro = LogIn(TARO);
+    network.Feed(taro, Chat(TARO, HANAKO));
+    Wait(29s);
+    EXPECT_TRUE(network.IsOpen(stalled));
+    Wait(1s);
+    EXPECT_FALSE(network.IsOpen(stalled));
+    EXPECT_TRUE(network.IsOpen(taro));
+
+    const ConnectionId swamped = LogIn(HANAKO);
+    for (const std::string sender : {"a", "b", "c", "d", "e"}) {
+        AddUser(sender, sender);
+        const ConnectionId client = LogIn(sender);
+        for (int record = 0; record < 4; ++record) network.Feed(client, Chat(sender, HANAKO, 60000));
+        EXPECT_TRUE(network.IsOpen(client));
+    }
+    EXPECT_FALSE(network.IsOpen(swamped));
+}
+
+}  // namespace
+}  // namespace mirvale::test

@@ -1,0 +1,60 @@
+// Stands in for the sockets and the password threads, so that a service can be fed bytes and nothing happens by itself.
+#pragma once
+
+#include <map>
+
+#include "MirvaleGateway/services/PasswordChecker.h"
+
+namespace mirvale::test {
+
+class CFakeNetwork final : public CConnections, public CPasswordChecker {
+public:
+    ConnectionId Connect(CStreamService& service) {
+        m_mapOpen.emplace(++m_nLastId, Line{&service});
+        service.OnAccept(m_nLastId, {"192.0.2.1", 50000});
+        return m_nLastId;
+    }
+
+    void Feed(ConnectionId id, ByteView bytes) {
+        if (IsOpen(id)) m_mapOpen.at(id).service->OnReceive(id, bytes);
+        ReportClosed();
+    }
+
+    void FinishPasswordChecks() {
+        for (const PasswordCheck& check : std::exchange(m_listCheck, {})) {
+            check.onDone(check.hash.Matches(check.password));
+            ReportClosed();
+        }
+    }
+
+    void ReportClosed() {
+        for (const ConnectionId id : std::exchange(m_listClosing, {})) {
+            if (auto line = m_mapOpen.extract(id)) line.mapped().service->OnClose(id);
+        }
+    }
+
+    bool IsOpen(ConnectionId id) const { return m_mapOpen.contains(id); }
+    // What has been sent to the client; until it is read, it is that client's backlog.
+    Bytes Read(ConnectionId id) { return IsOpen(id) ? m_mapOpen.at(id).unread.Release() : Bytes(); }
+
+    void Send(ConnectionId id, ByteView bytes) override { m_mapOpen.at(id).unread.Append(bytes); }
+    std::size_t Backlog(ConnectionId id) const override { return m_mapOpen.at(id).unread.Size(); }
+    void Close(ConnectionId id) override { m_listClosing.push_back(id); }
+
+    void Check(PasswordCheck check) override { m_listCheck.push_back(std::move(check)); }
+    // As if the work had always begun, which is the harder case for the service.
+    void Cancel(ConnectionId /*connection*/, const std::string& /*sourceHost*/) override {}
+
+private:
+    struct Line {
+        CStreamService* service;
+        CByteWriter unread;
+    };
+
+    ConnectionId m_nLastId = 0;
+    std::map<ConnectionId, Line> m_mapOpen;
+    std::vector<ConnectionId> m_listClosing;
+    std::vector<PasswordCheck> m_listCheck;
+};
+
+}  // namespace mirvale::test
