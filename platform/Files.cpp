@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <random>
+#include <tuple>
 
 namespace mirvale {
 namespace {
@@ -110,13 +111,30 @@ CLockedFile::CLockedFile(const Path& path, FileAccess access)
     if (m_file) TEMP_FAILURE_RETRY(flock(m_file.Get(), LOCK_EX));
 }
 
+std::optional<CLockedFile> CLockedFile::TryOpen(const Path& path, IfMissing ifMissing) {
+    const int create = ifMissing == IfMissing::Create ? O_CREAT : 0;
+    CDescriptor file(open(path.c_str(), O_RDWR | O_CLOEXEC | create, CreationMode(FileAccess::Usual)));
+    if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+
+    // The last holder may have replaced the file between our two calls.
+    struct stat held {};
+    struct stat named {};
+    if (fstat(file.Get(), &held) != 0 || stat(path.c_str(), &named) != 0) return std::nullopt;
+    if (held.st_ino != named.st_ino) return std::nullopt;
+    return CLockedFile(std::move(file));
+}
+
 std::optional<Bytes> CLockedFile::Read() {
     if (lseek(m_file.Get(), 0, SEEK_SET) < 0) return std::nullopt;
     return ReadAll(m_file);
 }
 
 bool CLockedFile::Append(ByteView content) {
-    return lseek(m_file.Get(), 0, SEEK_END) >= 0 && WriteAll(m_file, content);
+    const off_t end = lseek(m_file.Get(), 0, SEEK_END);
+    if (end < 0) return false;
+    if (WriteAll(m_file, content)) return true;
+    std::ignore = ftruncate(m_file.Get(), end);
+    return false;
 }
 
 bool CLockedFile::Rewrite(ByteView content) {

@@ -58,12 +58,20 @@ class CLockedFile {
 public:
     explicit CLockedFile(const Path& path, FileAccess access = FileAccess::Usual);
 
+    // Does not wait: nothing when the file is in use or cannot be opened. Whoever holds a file this way may also
+    // replace it with WriteFileAtomically(), as the last thing it does.
+    enum class IfMissing { Create, Fail };
+    static std::optional<CLockedFile> TryOpen(const Path& path, IfMissing ifMissing);
+
     std::optional<Bytes> Read();
+    // All of `content` or none.
     bool Append(ByteView content);
     // In place, for content that is cheap to lose.
     bool Rewrite(ByteView content);
 
 private:
+    explicit CLockedFile(CDescriptor file) : m_file(std::move(file)) {}
+
     CDescriptor m_file;
 };
 
