@@ -1,0 +1,113 @@
+#include "MirvaleCommon/controls/PicturePane.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <mutex>
+#include <utility>
+
+namespace mirvale {
+
+// Holds one picture at most, and one wake-up is under way at most: a slow screen drops pictures, it never queues them.
+class CPicturePane::CSurface final : public CPictureSurface {
+public:
+    explicit CSurface(CPicturePane* pane) : m_pPane(pane) {}
+
+    PictureSize Size() const override {
+        const std::scoped_lock lock(m_mutex);
+        return m_size;
+    }
+
+    void Present(PreparedPicture picture) override {
+        const std::scoped_lock lock(m_mutex);
+        if (!m_pPane) return;
+        // Not a posted message: pictures go on during a blocking wait, as all painting does.
+        if (!m_next)
+            QMetaObject::invokeMethod(
+                m_pPane, [this] { HandOver(); }, Qt::QueuedConnection);
+        m_next = std::move(picture);
+    }
+
+    void Clear() override { Present({}); }
+
+    void Resize(PictureSize size) {
+        const std::scoped_lock lock(m_mutex);
+        m_size = size;
+    }
+
+    std::optional<PreparedPicture> TakeNext() {
+        const std::scoped_lock lock(m_mutex);
+        return std::exchange(m_next, std::nullopt);
+    }
+
+    void Detach() {
+        const std::scoped_lock lock(m_mutex);
+        m_pPane = nullptr;
+        m_size = {};
+        m_next.reset();
+    }
+
+private:
+    void HandOver() {
+        if (auto picture = TakeNext()) m_pPane->Show(std::move(*picture));
+    }
+
+    mutable std::mutex m_mutex;
+    CPicturePane* m_pPane;
+    PictureSize m_size;
+    std::optional<PreparedPicture> m_next;
+};
+
+CPicturePane::CPicturePane(QWidget* parent) : QWidget(parent), m_pSurface(std::make_shared<CSurface>(this)) {}
+
+CPicturePane::~CPicturePane() {
+    m_pSurface->Detach();
+}
+
+std::shared_ptr<CPictureSurface> CPicturePane::Surface() const {
+    return m_pSurface;
+}
+
+void CPicturePane::SetPlaceholder(const QPixmap& placeholder) {
+    m_placeholder = placeholder;
+    m_pSurface->TakeNext();
+    Show({});
+}
+
+void CPicturePane::Show(PreparedPicture picture) {
+    m_picture = std::move(picture);
+    // A picture that covers the pane saves painting the window's skin under it.
+    setAttribute(Qt::WA_OpaquePaintEvent, HasPicture() && m_picture.size == m_pSurface->Size());
+    update();
+}
+
+bool CPicturePane::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::Hide) m_bOnScreen = type == QEvent::Show;
+    if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize ||
+        type == QEvent::ScreenChangeInternal) {
+        const QSize pixels = m_bOnScreen ? size() * devicePixelRatio() : QSize(0, 0);
+        m_pSurface->Resize({pixels.width(), pixels.height()});
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+    return QWidget::event(event);
+}
+
+void CPicturePane::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!HasPicture()) return painter.drawPixmap(rect(), m_placeholder);
+
+    const QImage image(reinterpret_cast<const uchar*>(m_picture.pixels.data()), m_picture.size.width,
+                       m_picture.size.height, QImage::Format_RGB32);
+    painter.drawImage(QRectF(QPointF(), QSizeF(image.size()) / devicePixelRatio()), image);
+    for (const PictureMark& mark : m_picture.marks) {
+        QRect place = rect().adjusted(mark.inset, mark.inset, -mark.inset, -mark.inset);
+        if (mark.lineHeight > 0) place.setHeight(mark.lineHeight);
+        painter.setPen(mark.colour ? QColor::fromRgb(*mark.colour) : palette().windowText().color());
+        const int vertical = mark.lineHeight > 0 ? Qt::AlignBottom : Qt::AlignTop;
+        painter.drawText(place, vertical | Qt::AlignRight | Qt::TextIncludeTrailingSpaces,
+                         QString::fromStdString(mark.text));
+    }
+}
+
+}  // namespace mirvale
