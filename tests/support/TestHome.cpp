@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "shared/Log.h"
+#include "tests/support/ProgramFolder.h"
 
 namespace mirvale::test {
 namespace {
@@ -52,6 +53,10 @@ const Path& TestHome() {
 }
 
 void UseTestHomes() {
+    unsetenv("PULSE_SERVER");
+    unsetenv("MIRVALE_VIRTUAL_CAMERA");
+    // In a fresh home GStreamer would examine all its plug-ins again.
+    setenv("GST_REGISTRY", (ProgramFolder().parent_path() / "gstreamer-registry.bin").c_str(), 1);
     EnterFreshHome();
     testing::UnitTest::GetInstance()->listeners().Append(std::make_unique<CHomeSwitcher>().release());
 }

@@ -1,0 +1,53 @@
+// What the picture tests share.
+#pragma once
+
+#include <mutex>
+
+#include "MirvaleCodec/picture/Bitmap.h"
+#include "MirvaleCommon/devices/PictureSurface.h"
+
+namespace mirvale::test {
+
+constexpr ScreenColour BLACK = MakeScreenColour(0, 0, 0);
+constexpr ScreenColour GREY = MakeScreenColour(128, 128, 128);
+constexpr ScreenColour WHITE = MakeScreenColour(255, 255, 255);
+constexpr ScreenColour RED = MakeScreenColour(255, 0, 0);
+constexpr ScreenColour BLUE = MakeScreenColour(0, 0, 255);
+
+// Red in the top left quarter and blue elsewhere, at 24 bits.
+inline Bitmap RedCorner(int width, int height) {
+    Bitmap bitmap = Bitmap::Blank({width, height, 24});
+    for (std::size_t y = 0; y < bitmap.header.Rows(); ++y) {
+        for (int x = 0; x < width; ++x)
+            bitmap.Row(y)[3 * x + (x < width / 2 && y < bitmap.header.Rows() / 2 ? 2 : 0)] = 255;
+    }
+    return bitmap;
+}
+
+class CKeepingSurface final : public CPictureSurface {
+public:
+    explicit CKeepingSurface(PictureSize size) : m_size(size) {}
+
+    PictureSize Size() const override { return m_size; }
+    void Present(PreparedPicture picture) override {
+        const std::scoped_lock lock(m_mutex);
+        m_picture = std::move(picture);
+    }
+    void Clear() override { Present({}); }
+
+    PreparedPicture Picture() const {
+        const std::scoped_lock lock(m_mutex);
+        return m_picture;
+    }
+    ScreenColour At(int x, int y) const {
+        const std::scoped_lock lock(m_mutex);
+        return m_picture.pixels.at(y * m_picture.size.width + x);
+    }
+
+private:
+    const PictureSize m_size;
+    mutable std::mutex m_mutex;
+    PreparedPicture m_picture;
+};
+
+}  // namespace mirvale::test

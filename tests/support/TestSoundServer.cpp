@@ -1,0 +1,198 @@
+#include "tests/support/TestSoundServer.h"
+
+#include <QProcess>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "tests/support/Wait.h"
+
+namespace mirvale::test {
+namespace {
+
+constexpr T_SOUND_FORMAT FORMAT{.nChannels = 1, .nSamplesPerSec = SAMPLE_RATE, .wBitsPerSample = 16};
+constexpr int SILENCE_LEVEL = 300;
+
+void Require(SoundError error) {
+    if (error != SOUND_OK) throw std::runtime_error("test sound server: " + SoundErrorText(error).value_or(""));
+}
+
+template <class Stream>
+Stream Require(SoundResult<Stream> stream) {
+    Require(stream.error);
+    return std::move(stream.value);
+}
+
+// Runs no event loop, so that a test's own messages stay where they are.
+QString Pactl(const QStringList& arguments) {
+    QProcess pactl;
+    pactl.start("pactl", arguments);
+    if (!pactl.waitForFinished() || pactl.exitCode() != 0) {
+        throw std::runtime_error("pactl: " + pactl.readAllStandardError().toStdString());
+    }
+    return pactl.readAllStandardOutput().trimmed();
+}
+
+// The value stands between apostrophes, so its own are escaped.
+std::string DescriptionProperty(const std::string& description) {
+    std::string property = "'device.description=\"";
+    for (const char letter : description) {
+        if (letter == '\'') property += '\\';
+        property += letter;
+    }
+    return property + "\"'";
+}
+
+}  // namespace
+
+CTestLoudspeaker::CTestLoudspeaker(CSoundServer& server, const std::string& sink)
+    : m_pStream(Require(
+          server.OpenCapture(sink + ".monitor", FORMAT, {.onSound = [this](ByteView sound) { Keep(sound); }}))) {
+    Require(m_pStream->Resume());
+}
+
+void CTestLoudspeaker::Keep(ByteView sound) {
+    const Samples samples = ToSamples(sound);
+    const std::scoped_lock lock(m_mutex);
+    m_heard.insert(m_heard.end(), samples.begin(), samples.end());
+    const auto first = std::ranges::find_if(samples, [](int sample) { return std::abs(sample) > SILENCE_LEVEL; });
+    if (!m_firstSoundTime && first != samples.end()) {
+        m_firstSoundTime = SystemClock().Now() + Millis((first - samples.begin()) * 1000 / SAMPLE_RATE);
+    }
+}
+
+Samples CTestLoudspeaker::Heard() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_heard;
+}
+
+void CTestLoudspeaker::Forget() {
+    const std::scoped_lock lock(m_mutex);
+    m_heard.clear();
+    m_firstSoundTime.reset();
+}
+
+std::optional<Millis> CTestLoudspeaker::FirstSoundTime() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_firstSoundTime;
+}
+
+bool CTestLoudspeaker::Hears(int hertz, Millis length) const {
+    constexpr std::size_t STEP = SAMPLE_RATE / 50;
+    std::size_t examined = 0;
+    Millis time{};
+    return Eventually([&] {
+        const std::scoped_lock lock(m_mutex);
+        for (; examined + STEP <= m_heard.size(); examined += STEP) time += ToneTime({&m_heard[examined], STEP}, hertz);
+        return time >= length;
+    });
+}
+
+bool CTestLoudspeaker::FallsSilent(Millis length) const {
+    const std::size_t count = length.count() * SAMPLE_RATE / 1000;
+    return Eventually([&] {
+        const std::scoped_lock lock(m_mutex);
+        return m_heard.size() >= count && Peak(std::span(m_heard).last(count)) <= SILENCE_LEVEL;
+    });
+}
+
+void CTestMicrophone::Play(const Samples& sound, bool loop) {
+    Silence();
+    m_pStream = Require(m_server.OpenPlayback(m_strSink, FORMAT));
+    Require(m_pStream->PlayClip(ToBytes(sound), loop));
+    Require(m_pStream->Resume());
+}
+
+bool CTestMicrophone::IsInUse() const {
+    // The first column of a source's line is its number, which is the second of each line of those who record from it.
+    QString number;
+    for (const QString& line : Pactl({"list", "short", "sources"}).split('\n')) {
+        if (line.section('\t', 1, 1).toStdString() == m_strSink + "_source") number = line.section('\t', 0, 0);
+    }
+    return std::ranges::any_of(Pactl({"list", "short", "source-outputs"}).split('\n', Qt::SkipEmptyParts),
+                               [&](const QString& line) { return line.section('\t', 1, 1) == number; });
+}
+
+std::optional<Millis> CTestMicrophone::MeasureDelayTo(CTestLoudspeaker& loudspeaker) {
+    Silence();
+    CTestLoudspeaker spoken(m_server, m_strSink);
+    loudspeaker.Forget();
+    if (!loudspeaker.FallsSilent(500ms)) return std::nullopt;
+    spoken.Forget();
+    loudspeaker.Forget();
+    Play(MakeTone(1000, 200ms));
+    if (!Eventually([&] { return spoken.FirstSoundTime() && loudspeaker.FirstSoundTime(); })) return std::nullopt;
+    return *loudspeaker.FirstSoundTime() - *spoken.FirstSoundTime();
+}
+
+CTestSoundServer::CTestSoundServer() {
+    setenv("PULSE_SERVER", ("unix:" + (m_folder.Get() / "socket").string()).c_str(), 1);
+    Restart();
+}
+
+CTestSoundServer::~CTestSoundServer() {
+    Stop();
+}
+
+void CTestSoundServer::Stop() {
+    m_listMicrophone.clear();
+    m_listLoudspeaker.clear();
+    m_mapModules.clear();
+    if (m_pProcess) Signal(SIGCONT);
+    m_pProcess.reset();
+}
+
+void CTestSoundServer::Restart() {
+    Stop();
+    const std::string socket = m_folder.Get() / "socket";
+    m_pProcess = std::make_unique<CChildProcess>(
+        "pulseaudio",
+        std::vector<std::string>{"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",
+                                 "--log-level=error", "--log-target=stderr",
+                                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket},
+        HomeEnvironment(m_folder.Get()));
+    const auto answers = [this] { return m_server.ListDevices(SoundDirection::Output).error == SOUND_OK; };
+    if (!Eventually([&] { return answers() || !m_pProcess->IsRunning(); }) || !answers()) {
+        throw std::runtime_error("cannot start pulseaudio: " + m_pProcess->Output());
+    }
+}
+
+void CTestSoundServer::LoadModule(const std::string& name, const std::string& module, const std::string& arguments) {
+    m_mapModules.emplace(name, Pactl({"load-module", module.c_str(), arguments.c_str()}).toStdString());
+}
+
+std::string CTestSoundServer::AddSink(const std::string& name, const std::string& description) {
+    std::string sink = "sink" + std::to_string(++m_nSinks);
+    // With rewinds, an idle output works two seconds ahead and the first sound has to wait for that.
+    LoadModule(name, "module-null-sink",
+               Format("sink_name=%s norewinds=1 format=s16le channels=1 rate=%d sink_properties=%s", sink.c_str(),
+                      SAMPLE_RATE, DescriptionProperty(description).c_str()));
+    return sink;
+}
+
+CTestLoudspeaker& CTestSoundServer::AddLoudspeaker(const std::string& name) {
+    const std::string sink = AddSink(name, name);
+    if (m_listLoudspeaker.empty()) Pactl({"set-default-sink", sink.c_str()});
+    return m_listLoudspeaker.emplace_back(m_server, sink);
+}
+
+CTestMicrophone& CTestSoundServer::AddMicrophone(const std::string& name) {
+    const std::string sink = AddSink(name, "Feed of " + name);
+    LoadModule(name, "module-remap-source",
+               Format("master=%s.monitor source_name=%s_source source_properties=%s", sink.c_str(), sink.c_str(),
+                      DescriptionProperty(name).c_str()));
+    return m_listMicrophone.emplace_back(m_server, sink);
+}
+
+void CTestSoundServer::Unplug(const std::string& name) {
+    // The newest first: a microphone's source stands on its feed.
+    while (m_mapModules.contains(name)) {
+        const auto module = std::prev(m_mapModules.upper_bound(name));
+        Pactl({"unload-module", module->second.c_str()});
+        m_mapModules.erase(module);
+    }
+}
+
+}  // namespace mirvale::test

@@ -1,0 +1,97 @@
+// A PulseAudio of the test's own, with microphones that the test speaks into and loudspeakers that it listens to.
+// While it lives, PULSE_SERVER leads this process and those that it starts to this server.
+//
+//     CTestSoundServer sound;
+//     sound.AddMicrophone("Taro's microphone").Hum(600);
+//     CTestLoudspeaker& loudspeaker = sound.AddLoudspeaker("Hanako's loudspeaker");
+//     ...
+//     EXPECT_TRUE(loudspeaker.Hears(600));
+#pragma once
+
+#include <list>
+#include <mutex>
+#include <optional>
+
+#include "platform/sound/SoundServer.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Tones.h"
+
+namespace mirvale::test {
+
+// Keeps all that is played on one output.
+class CTestLoudspeaker {
+public:
+    CTestLoudspeaker(CSoundServer& server, const std::string& sink);
+
+    Samples Heard() const;
+    void Forget();
+    // Runs the event loop until the tone has been heard for `length` in all, since the last Forget.
+    [[nodiscard]] bool Hears(int hertz, Millis length = 300ms) const;
+    // Runs the event loop until the newest `length` of what was heard, since the last Forget, is silence.
+    [[nodiscard]] bool FallsSilent(Millis length = 300ms) const;
+    // When, by the system's clock, the silence first ended since the last Forget.
+    std::optional<Millis> FirstSoundTime() const;
+
+private:
+    void Keep(ByteView sound);
+
+    mutable std::mutex m_mutex;
+    Samples m_heard;
+    std::optional<Millis> m_firstSoundTime;
+    std::unique_ptr<CCaptureStream> m_pStream;
+};
+
+// Silent until it is told otherwise. Each call ends what the one before it began.
+class CTestMicrophone {
+public:
+    CTestMicrophone(CSoundServer& server, std::string sink) : m_server(server), m_strSink(std::move(sink)) {}
+
+    void Play(const Samples& sound, bool loop = false);
+    void Hum(int hertz) { Play(MakeTone(hertz, 1s), true); }
+    void Silence() { m_pStream.reset(); }
+    // Whether any program is recording from it.
+    bool IsInUse() const;
+
+    // Waits for silence, makes a short sound and tells how much later it came out of the loudspeaker.
+    std::optional<Millis> MeasureDelayTo(CTestLoudspeaker& loudspeaker);
+
+private:
+    CSoundServer& m_server;
+    std::string m_strSink;
+    std::unique_ptr<CPlaybackStream> m_pStream;
+};
+
+class CTestSoundServer {
+public:
+    // Everything here throws when the server does not do as it is asked.
+    CTestSoundServer();
+    ~CTestSoundServer();
+
+    // The name is what the device lists show. The first loudspeaker is the default output.
+    CTestLoudspeaker& AddLoudspeaker(const std::string& name);
+    // A microphone is fed through an output, which the lists show too, as "Feed of <name>".
+    CTestMicrophone& AddMicrophone(const std::string& name);
+    // Removes every device of that name.
+    void Unplug(const std::string& name);
+
+    // SIGKILL for a server that crashes, SIGSTOP for one that hangs.
+    void Signal(int signal) { m_pProcess->Signal(signal); }
+    // A new server at the same address, without devices. The old microphones and loudspeakers are gone.
+    void Restart();
+
+private:
+    // Returns the server's name for it.
+    std::string AddSink(const std::string& name, const std::string& description);
+    void LoadModule(const std::string& name, const std::string& module, const std::string& arguments);
+    void Stop();
+
+    CTempFolder m_folder;
+    std::unique_ptr<CChildProcess> m_pProcess;
+    CSoundServer m_server;
+    std::multimap<std::string, std::string> m_mapModules;
+    int m_nSinks = 0;
+    std::list<CTestLoudspeaker> m_listLoudspeaker;
+    std::list<CTestMicrophone> m_listMicrophone;
+};
+
+}  // namespace mirvale::test
