@@ -14,20 +14,22 @@ namespace {
 
 using Step = T_CAMERA_ERROR::Step;
 
-const char* OutputCaps(PixelLayout layout) {
+const char* DescribeOutput(PixelLayout layout) {
     switch (layout) {
     case PixelLayout::Bgr24: return "video/x-raw,format=BGR";
     case PixelLayout::Rgb565: return "video/x-raw,format=RGB16";
     case PixelLayout::I420: break;
     }
-    return "video/x-raw,format=I420,colorimetry=(string)1:4:0:0";  // full range, BT.601
+    // By way of RGB, because from one YUV layout to another the converter leaves the range as it is.
+    return "video/x-raw,format=BGR ! videoconvert dither=none ! "
+           "video/x-raw,format=I420,colorimetry=(string)1:4:0:0";  // Full range, BT.601.
 }
 
 std::string DescribeConversion(const T_CAMERA_MODE& mode, PixelLayout layout) {
     // Cameras send a damaged picture now and then, most of all just after the start.
     const std::string decoder = mode.compressed ? "jpegdec max-errors=-1 ! " : "";
     return "capsfilter name=mode caps=\"" + CapsFromMode(mode) + "\" ! " + decoder + "videoconvert dither=none ! " +
-           OutputCaps(layout) + " ! appsink name=sink async=false enable-last-sample=false";
+           DescribeOutput(layout) + " ! appsink name=sink async=false enable-last-sample=false";
 }
 
 bool Lend(GstSample* sample, const CCameraStream::FrameReader& read) {
