@@ -20,7 +20,7 @@ public:
 
     QSize SizeOf(int id) const override {
         const ButtonArt* button = FindButtonArt(id);
-        return button ? ButtonSize(*button) : PictureSize(id);
+        return button ? ButtonSize(*button) : SizeOfPicture(id);
     }
 
     QPixmap Pixmap(int id, qreal pixelRatio) const override {

@@ -24,7 +24,7 @@ constexpr PlateLayout LAYOUTS[] = {
     {"plates/wide",   {160, 47}, {0, 0, 160, 47}, {8, 10, 24, 24},   {35, 0, 118, 44}, 14},
     {"plates/side",   {90, 38},  {0, 0, 90, 38},  {8, 6, 24, 24},    {34, 4, 48, 28},  17},
     {"plates/answer", {117, 87}, {0, 0, 117, 87}, {38.5, 9, 40, 40}, {8, 50, 101, 26}, 24},
-    {"plates/entry",  {113, 88}, {0, 0, 113, 88}, {44.5, 9, 24, 24}},
+    {"plates/entry",  {113, 88}, {0, 0, 113, 88}, {45, 8, 23, 23}},
     {"plates/folder", {113, 88}, {0, 0, 113, 88}, {50.5, 66, 12, 12}},
     {"plates/member", {110, 53}, {0, 0, 110, 53}, {}},
 };
@@ -55,7 +55,7 @@ constexpr ToneColors TONES[] = {
     // Names are written in orange on the first two, in white or cream on the third and in a pastel on the last.
     {{"#6fbac3", "#cfebee", "#ffffff", "#1c97a6", "",        "",        "", "#f9b233"},
      {"#a84300", "#fff6e8", "#fff6e8", "#eb6100", "",        "#f57c14", "", "#d95a00"},
-     {"#7d3100", "#963b00", "#bd4b00", "#ffe3bf", "",        "",        "", "#f08c1a"},
+     {"#8f3800", "#a84200", "#cc5100", "#ffe3bf", "",        "",        "", "#f08c1a"},
      {"#3a5a60", "#41636a", "#41636a", "#7fa6ab", "",        "",        "", "#6f9297"}},
 };
 // clang-format on

@@ -35,13 +35,13 @@ QByteArray ResolveVariables(std::string svg, const ArtColors& colors) {
 
 }  // namespace
 
-CDrawing::CDrawing(QSize size, qreal pixelRatio) : m_image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied) {
+CDrawing::CDrawing(QSize size, qreal pixelRatio)
+    : m_image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied), m_pixelRatio(pixelRatio) {
     m_image.fill(Qt::transparent);
-    m_image.setDevicePixelRatio(pixelRatio);
     m_painter.begin(&m_image);
     m_painter.setRenderHint(QPainter::Antialiasing);
     // At a fractional density the pixel counts are rounded; the drawing must still reach every edge.
-    m_painter.scale(m_image.width() / (size.width() * pixelRatio), m_image.height() / (size.height() * pixelRatio));
+    m_painter.scale(qreal(m_image.width()) / size.width(), qreal(m_image.height()) / size.height());
 }
 
 void CDrawing::Source(std::string_view source, const QRectF& place, const ArtColors& colors) {
@@ -87,6 +87,7 @@ void CDrawing::Caption(std::string_view text, const QRectF& box, int pixels, std
 
 QImage CDrawing::Finish() {
     m_painter.end();
+    m_image.setDevicePixelRatio(m_pixelRatio);
     return std::move(m_image);
 }
 

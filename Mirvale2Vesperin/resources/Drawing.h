@@ -32,6 +32,7 @@ public:
 
 private:
     QImage m_image;
+    qreal m_pixelRatio;
     QPainter m_painter;
 };
 

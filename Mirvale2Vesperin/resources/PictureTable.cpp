@@ -128,7 +128,7 @@ QImage PaintPlaceholder(const Placeholder& placeholder, QSize size, qreal pixelR
 
 }  // namespace
 
-QSize PictureSize(int id) {
+QSize SizeOfPicture(int id) {
     if (const Picture* picture = FindRow(PICTURES, id)) return picture->size;
     const auto found = FindPlaceholder(id);
     return found ? found->size : QSize();

@@ -8,7 +8,7 @@
 namespace mirvale {
 
 // Empty for an id that is not in the table.
-QSize PictureSize(int id);
+QSize SizeOfPicture(int id);
 QImage PaintPicture(int id, qreal pixelRatio);
 // By the path of its source below art/, such as "skins/menu_base"; 0 for an unknown one.
 int PictureIdOf(std::string_view source);

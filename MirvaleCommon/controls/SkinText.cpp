@@ -13,6 +13,7 @@ namespace {
 
 constexpr int SMALLEST_TYPE_PIXELS = 12;
 constexpr int SMALLEST_TYPE_PERCENT = 65;
+constexpr int UNWRAPPED_TYPE_PERCENT = 80;
 // Far more than any box can show; it bounds the work that a peer's text can cause.
 constexpr int LONGEST_TEXT = 2000;
 
@@ -35,6 +36,38 @@ QStringList Wrap(const QString& text, const QFont& font, int width) {
     return lines;
 }
 
+struct FittedText {
+    QFont font;
+    int pixels;
+    QStringList lines;
+};
+
+FittedText Fit(const QString& text, const QFont& font, QSize box) {
+    const int wanted = QFontInfo(font).pixelSize();
+    const auto setIn = [&](int pixels) {
+        QFont sized = font;
+        sized.setPixelSize(pixels);
+        return FittedText{sized, pixels, Wrap(text, sized, box.width())};
+    };
+    const auto room = [&](int pixels) { return std::max(1, box.height() / (pixels + 1)); };
+    const auto smallest = [&](int percent) { return std::max(SMALLEST_TYPE_PIXELS, wanted * percent / 100); };
+
+    // Slightly smaller type reads better than a line with nothing on it but the end of a word.
+    const qsizetype ownLines = text.trimmed().count(u'\n') + 1;
+    FittedText fitted = setIn(wanted);
+    for (int pixels = wanted - 1; fitted.lines.size() > ownLines && pixels > smallest(UNWRAPPED_TYPE_PERCENT); --pixels)
+        if (FittedText smaller = setIn(pixels); smaller.lines.size() <= ownLines) fitted = std::move(smaller);
+
+    while (fitted.lines.size() > room(fitted.pixels) && fitted.pixels > smallest(SMALLEST_TYPE_PERCENT))
+        fitted = setIn(fitted.pixels - 1);
+    if (fitted.lines.size() > room(fitted.pixels)) {
+        fitted.lines.resize(room(fitted.pixels));
+        QString& last = fitted.lines.back();
+        last = QFontMetrics(fitted.font).elidedText(last + u'…', Qt::ElideRight, box.width());
+    }
+    return fitted;
+}
+
 }  // namespace
 
 QString ToQString(std::string_view utf8) {
@@ -52,20 +85,8 @@ void DrawFittedText(QPainter& painter, const QRect& box, Qt::Alignment alignment
     if (text.isEmpty()) return;
     const QString plain = text.left(LONGEST_TEXT).remove(u'\r').replace(u'\t', u' ');
 
-    QFont font = painter.font();
-    int pixels = QFontInfo(font).pixelSize();
-    const int smallest = std::max(SMALLEST_TYPE_PIXELS, pixels * SMALLEST_TYPE_PERCENT / 100);
-    QStringList lines = Wrap(plain, font, box.width());
-    const auto room = [&] { return std::max(1, box.height() / (pixels + 1)); };
-    while (lines.size() > room() && pixels > smallest) {
-        font.setPixelSize(--pixels);
-        lines = Wrap(plain, font, box.width());
-    }
+    const auto [font, pixels, lines] = Fit(plain, painter.font(), box.size());
     if (lines.isEmpty()) return;
-    if (lines.size() > room()) {
-        lines.resize(room());
-        lines.back() = QFontMetrics(font).elidedText(lines.back() + u'…', Qt::ElideRight, box.width());
-    }
 
     // Japanese type fills its whole line, so lines get as much air as the box can spare.
     const int count = static_cast<int>(lines.size());
