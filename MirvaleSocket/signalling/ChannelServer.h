@@ -17,6 +17,7 @@ public:
 
     // `channel` and `fullMessage` are literals for the log.
     CChannelServer(Text channel, Text fullMessage, ClientList clients);
+    virtual ~CChannelServer() = default;
 
     // A failure is logged as one of the engine's start.
     bool Listen(const Endpoint& local);

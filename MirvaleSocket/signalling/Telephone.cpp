@@ -23,13 +23,13 @@ SocketMessage TimeoutMessage(std::uint8_t command) {
 
 }  // namespace
 
-CTelephone::CTelephone(CClock& clock) : m_clock(clock), m_timerReplyCountdown(clock, [this] { OnReplyTimer(); }) {}
+CTelephone::CTelephone(CClock& clock) : CMediaEngine(clock), m_timerReplyCountdown(clock, [this] { OnReplyTimer(); }) {}
 
 CTelephone::~CTelephone() = default;
 
 bool CTelephone::InitInstance(CTelephoneListener& parent) {
     ExitInstance();
-    if (!StartControlServer()) {
+    if (!StartControlServer() || !InitMedia()) {
         ExitInstance();
         return false;
     }
@@ -42,6 +42,7 @@ bool CTelephone::InitInstance(CTelephoneListener& parent) {
 void CTelephone::ExitInstance() {
     m_timerReplyCountdown.Stop();
     m_pControlServer.reset();
+    ExitMedia();
 
     // Closed first: one of them may be delivering, and so outlives the list.
     for (const auto& client : m_listControlClient) client->Socket().Close();
@@ -62,6 +63,7 @@ void CTelephone::OnControlReceive(CControlClient& client, T_CONTROL record) {
     if (command == CMD_CONNECT || command == CMD_RING || command == CMD_MT_RING) {
         m_strLocalAddress = client.Socket().Local().host;
     }
+    if (command == CMD_UDP_CHAT_CONTROL_DATA) ForgetChatText(sender);
 
     const std::optional<SocketMessage> message = MessageOfCommand(command);
     if (!message) {

@@ -1,5 +1,6 @@
 // The signalling engine. It owns every connection of a running client, builds and sends the records, waits for answers
-// and tells its parent what arrives. Everything happens on the thread that made it.
+// and tells its parent what arrives. The media sockets are its base class's. Everything happens on the thread that made
+// it.
 //
 // Connections are found by name: a gateway's host or a peer's address. Most senders take `dest`, whom the record is
 // for, and `via`, the connection that carries it, which is the one named `dest` when `via` is empty. A sender gives
@@ -10,8 +11,7 @@
 #include <map>
 #include <memory>
 
-#include "MirvaleSocket/signalling/TelephoneListener.h"
-#include "platform/Clock.h"
+#include "MirvaleSocket/media/MediaEngine.h"
 
 namespace mirvale {
 
@@ -19,13 +19,10 @@ class CControlClient;
 class CControlServer;
 class CStreamSocket;
 
-class CTelephone {
+class CTelephone : public CMediaEngine {
 public:
-    // In place of a listen port.
-    static constexpr int NO_SERVER = -1;
-
     explicit CTelephone(CClock& clock);
-    ~CTelephone();
+    ~CTelephone() override;
 
     // Starts the timers, and the servers whose ports are set.
     bool InitInstance(CTelephoneListener& parent);
@@ -233,15 +230,25 @@ public:
     bool SendControlOccurreGoingoutInfoACK(Text dest, Text text, Text via);
     bool SendControlOccurreComehomeInfoACK(Text dest, Text text, Text via);
 
-    // The user's own address, with which every body starts. The owner keeps the string alive.
-    const std::string* m_pMyAddress = nullptr;
-    // Where the servers listen; an empty address means all of this host's, and port 0 any free one.
-    std::string m_strListenAddress;
+    // The media channels (MediaSenders.cpp). An address notice gives false when the peer has no socket of its medium.
+    bool SendUDPAudioAddrENQ(Text dest, Text host, int port, Text codec, Text via);
+    bool SendUDPAudioInitENQ(Text dest, Text via);
+    bool SendAudioGetVolumeENQ(Text dest, Text via);
+    bool SendAudioSetVolumeENQ(Text dest, std::uint8_t first, std::uint8_t second, Text via);
+    bool SendUDPImageAddrENQ(Text dest, Text host, int port, Text codec, Text via);
+    bool SendUDPImageInitENQ(Text dest, int width, int height, Text via);
+    bool SendImageModeENQ(Text dest, std::uint8_t mode, Text via);
+    bool SendImageModeACK(Text dest, std::uint8_t mode, Text via);
+    bool SendImageModeNAK(Text dest, Text via);
+    bool SendUDPChatAddrENQ(Text dest, Text host, int port, Text via);
+    bool SendUDPChatAddrACK(Text dest, Text via);
+    bool SendUDPChatAddrNAK(Text dest, Text via);
+    bool SendUDPChatControlENQ(Text dest, Text text, Text via) override;
+    bool SendUDPChatControlACK(Text dest, Text via);
+    bool SendUDPChatControlNAK(Text dest, Text via);
+    bool SendUDPChatControlDataACK(Text dest, Text via);
+
     int m_nControlPort = PORT_CONTROL;
-    int m_nAudioPort = PORT_AUDIO;
-    int m_nImagePort = PORT_IMAGE;
-    // This host's address on the connection of the last Connect, Ring or MtRing record.
-    std::string m_strLocalAddress;
 
 private:
     // The connection that a record takes, and whom it is for. Either one empty means that nothing may be sent.
@@ -274,7 +281,6 @@ private:
     CRecordBuilder Ack(ControlCommand command, Text dest) const { return StartRecord(KIND_ACK, command, dest); }
     CRecordBuilder Nak(ControlCommand command, Text dest) const { return StartRecord(KIND_NAK, command, dest); }
     CRecordBuilder StartRecord(Kind kind, ControlCommand command, Text dest) const;
-    Text MyAddress() const { return m_pMyAddress ? Text(*m_pMyAddress) : Text(); }
 
     // `sender` is the calling method's name, for the log.
     bool Send(Route route, const CRecordBuilder& record, Text sender = __builtin_FUNCTION());
@@ -296,8 +302,6 @@ private:
     void OnReplyTimer();
     void CountDownReplies();
 
-    CClock& m_clock;
-    CTelephoneListener* m_pParent = nullptr;
     bool m_bInitialized = false;
     CMailbox m_mailbox;
     CTimer m_timerReplyCountdown;

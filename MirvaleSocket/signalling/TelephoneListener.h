@@ -2,14 +2,13 @@
 // engine, and may delete the very connection that it is hearing from.
 #pragma once
 
+#include "MirvaleSocket/media/MediaListener.h"
 #include "MirvaleSocket/signalling/ControlRecord.h"
 
 namespace mirvale {
 
-class CTelephoneListener {
+class CTelephoneListener : public CMediaListener {
 public:
-    virtual ~CTelephoneListener() = default;
-
     // A record of any kind, under the message of its command. `sender` is what its first field claims.
     virtual void OnControlRecord(SocketMessage message, const std::string& sender, T_CONTROL record) = 0;
 

@@ -1,0 +1,90 @@
+#include "MirvaleSocket/media/FrameFragments.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace mirvale {
+namespace {
+
+// Bursts of one frame follow each other after 10 ms, frames after 200 ms at the usual rate.
+constexpr std::int32_t MAX_BURST_PAUSE = 150;
+
+// Right across the wrap of the millisecond clock.
+std::int32_t Elapsed(std::uint32_t from, std::uint32_t to) {
+    return static_cast<std::int32_t>(to - from);
+}
+
+// The first burst is one fragment short when the sender changes the parity with it.
+bool MayEndBurst(std::size_t index) {
+    return index % IMAGE_BURST_FRAGMENTS == 0 || (index + 1) % IMAGE_BURST_FRAGMENTS == 0;
+}
+
+std::size_t OffsetOf(std::size_t index) {
+    return (index - 1) * IMAGE_FRAGMENT_SIZE;
+}
+
+}  // namespace
+
+Bytes BuildFrameFragment(T_MEDIA_HEAD header, ByteView jpeg, std::size_t index) {
+    header.command = IMAGE_CMD_FRAME;
+    header.count = FragmentCount(jpeg.size());
+    header.index = index;
+    header.magic = header.count > std::numeric_limits<std::uint8_t>::max() ? MAGIC_IMAGE_EX : MAGIC_IMAGE;
+    const ByteView rest = jpeg.subspan(OffsetOf(index));
+    return BuildMediaRecord(header, rest.first(std::min(rest.size(), IMAGE_FRAGMENT_SIZE)));
+}
+
+bool CFrameAssembler::IsPossible(const T_MEDIA_HEAD& fragment) {
+    if (fragment.index == 0 || fragment.index > fragment.count) return false;
+    if (fragment.count > FragmentCount(MAX_FRAME_SIZE)) return false;
+    if (fragment.index < fragment.count) return fragment.length == IMAGE_FRAGMENT_SIZE;
+    return fragment.length > 0 && fragment.length <= IMAGE_FRAGMENT_SIZE &&
+           OffsetOf(fragment.index) + fragment.length <= MAX_FRAME_SIZE;
+}
+
+std::optional<Bytes> CFrameAssembler::Add(const T_MEDIA_HEAD& fragment, ByteView payload) {
+    if (IsRepeat(fragment, payload)) return std::nullopt;
+    if (fragment.index == 1) {
+        Reset();
+        m_times.resize(fragment.count);
+    } else if (m_times.empty() || Elapsed(m_times.front().value_or(0), fragment.time) < 0) {
+        return std::nullopt;  // Its first fragment was lost, or it is a straggler of an earlier frame.
+    } else if (fragment.count != m_times.size() || m_times[fragment.index - 1]) {
+        Reset();  // A later frame has begun, so the rest of this one will not come.
+        return std::nullopt;
+    }
+
+    const std::size_t offset = OffsetOf(fragment.index);
+    m_frame.resize(std::max(m_frame.size(), offset + payload.size()));
+    std::ranges::copy(payload, &m_frame[offset]);
+    m_times[fragment.index - 1] = fragment.time;
+    if (++m_nFragments < m_times.size()) return std::nullopt;
+
+    std::optional<Bytes> frame;
+    if (IsOneFrame()) frame = std::move(m_frame);
+    Reset();
+    return frame;
+}
+
+void CFrameAssembler::Reset() {
+    m_times.clear();
+    m_nFragments = 0;
+    m_frame.clear();
+}
+
+bool CFrameAssembler::IsRepeat(const T_MEDIA_HEAD& fragment, ByteView payload) const {
+    if (fragment.count != m_times.size() || m_times[fragment.index - 1] != fragment.time) return false;
+    const ByteView held = ByteView(m_frame).subspan(OffsetOf(fragment.index));
+    return std::ranges::equal(held.first(std::min(held.size(), IMAGE_FRAGMENT_SIZE)), payload);
+}
+
+// Within a frame the time stands still during a burst and takes a short step forward between two.
+bool CFrameAssembler::IsOneFrame() const {
+    for (std::size_t index = 1; index < m_times.size(); ++index) {
+        const std::int32_t pause = Elapsed(m_times[index - 1].value_or(0), m_times[index].value_or(0));
+        if (pause < 0 || pause > (MayEndBurst(index) ? MAX_BURST_PAUSE : 0)) return false;
+    }
+    return true;
+}
+
+}  // namespace mirvale

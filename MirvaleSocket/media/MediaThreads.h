@@ -1,0 +1,42 @@
+// How a socket reaches the threads that play, show and save what it receives.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <variant>
+
+#include "MirvaleSocket/media/MediaRecord.h"
+#include "platform/MessageThread.h"
+
+namespace mirvale {
+
+// A thread's queue as a socket holds it. It falls empty with the thread object, so the two may die in either order.
+template <class Message>
+using ThreadInlet = std::weak_ptr<CMessageThread<Message>>;
+
+// An empty one for no thread.
+template <class Thread>
+auto InletOf(const Thread* thread) {
+    return thread ? thread->Inlet() : decltype(thread->Inlet()){};
+}
+
+// Shows how far a frame recording has got. Called on the recording thread.
+using ProgressText = std::function<void(Text)>;
+
+// What a frame-recording thread is posted: the record, and what the thread needs to know of its socket.
+struct RecordToSave {
+    std::variant<T_AUDIO, T_IMAGE> record;
+    int channel = -1;
+    ProgressText progress;
+};
+
+// In the two call states of a held call nothing of the peer is played or shown; nor is it without a call state.
+inline bool IsCallHeld(const std::atomic<int>* callState) {
+    constexpr int HOLD = 9;
+    constexpr int MT_HOLD = 13;
+    const int state = callState ? callState->load() : HOLD;
+    return state == HOLD || state == MT_HOLD;
+}
+
+}  // namespace mirvale
