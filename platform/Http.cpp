@@ -1,17 +1,24 @@
+// This speaks HTTP over Qt's sockets itself, because QNetworkAccessManager now and then reports a response that was
+// cut off as complete, and what is fetched here may be a program.
 #include "platform/Http.h"
 
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QNetworkProxy>
+#include <QSslSocket>
+#include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
+
+#include "platform/HttpResponse.h"
 
 namespace mirvale {
 namespace {
 
 constexpr int STATUS_OK = 200;
-constexpr int FIRST_ERROR_STATUS = 400;
+constexpr int REDIRECT_STATUSES[] = {301, 302, 303, 307, 308};
+constexpr int HTTP_PORT = 80;
+constexpr int HTTPS_PORT = 443;
 constexpr int MAX_REDIRECTS = 10;
 constexpr std::size_t MAX_READ_SIZE = 1 << 20;
 // A long download gets a long limit; this ends it early when the line has gone dead.
@@ -20,75 +27,100 @@ constexpr Millis MAX_SILENCE = 30s;
 // Takes the next piece of the body; a failure ends the exchange.
 using BodySink = std::function<HttpResult(ByteView)>;
 
-HttpResult NetworkError(QNetworkReply::NetworkError number, const QString& text) {
+HttpResult NetworkError(int number, const QString& text) {
     return {HttpOutcome::NetworkError, text.toStdString(), number};
-}
-
-HttpResult Refused(const QUrl& url) {
-    return NetworkError(QNetworkReply::InsecureRedirectError, "Not an HTTPS server: " + url.host());
 }
 
 HttpResult FileResult(bool succeeded) {
     return succeeded ? HttpResult() : HttpResult{HttpOutcome::FileError, std::generic_category().message(errno)};
 }
 
-bool IsTrusted(const QUrl& url) {
-    const bool loopback = url.host() == "localhost" || QHostAddress(url.host()).isLoopback();
-    return url.scheme() == "https" || (url.scheme() == "http" && loopback);
+bool IsSecure(const QUrl& url) {
+    return url.scheme() == "https";
 }
 
-QNetworkRequest MakeRequest(const QUrl& url, HttpServers servers) {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, servers == HttpServers::Trusted
-                                                                       ? QNetworkRequest::UserVerifiedRedirectPolicy
-                                                                       : QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
-    request.setTransferTimeout(static_cast<int>(MAX_SILENCE.count()));
-    request.setRawHeader("Cache-Control", "no-cache");
-    // The bytes are wanted as the server has them, so that their count can be held against the announced length.
-    request.setRawHeader("Accept-Encoding", "identity");
-    return request;
+bool IsWebUrl(const QUrl& url) {
+    return url.isValid() && !url.host().isEmpty() && (IsSecure(url) || url.scheme() == "http");
 }
 
-int Status(const QNetworkReply& reply) {
-    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+bool IsLoopback(const QUrl& url) {
+    return url.host() == "localhost" || QHostAddress(url.host()).isLoopback();
 }
 
-HttpResult Verdict(const QNetworkReply& reply) {
-    // Qt counts an error status among its errors.
-    if (reply.error() != QNetworkReply::NoError && Status(reply) < FIRST_ERROR_STATUS) {
-        return NetworkError(reply.error(), reply.errorString());
+QByteArray RequestText(const QUrl& url, bool toProxy) {
+    const QUrl bare = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment | QUrl::NormalizePathSegments);
+    QByteArray object = bare.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    if (!object.startsWith('/')) object.prepend('/');
+    const QByteArray host = bare.authority(QUrl::FullyEncoded).toLatin1();
+    return "GET " + (toProxy ? "http://" + host + object : object) + " HTTP/1.1\r\nHost: " + host +
+           "\r\nAccept-Encoding: identity\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+}
+
+// Connects, through the desktop's proxy if it has one, and queues the request.
+std::unique_ptr<QTcpSocket> SendRequest(const QUrl& url) {
+    const QNetworkProxy proxy = IsLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy)
+                                                : QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
+    if (IsSecure(url)) {
+        auto socket = std::make_unique<QSslSocket>();
+        socket->setProxy(proxy);
+        socket->connectToHostEncrypted(url.host(), url.port(HTTPS_PORT));
+        socket->write(RequestText(url, false));
+        return socket;
     }
-    return Status(reply) == STATUS_OK ? HttpResult() : HttpResult{HttpOutcome::OtherStatus};
+    // Web proxies seldom tunnel to port 80; they want to be asked for the whole URL.
+    const bool toProxy = proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy;
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->setProxy(toProxy ? QNetworkProxy(QNetworkProxy::NoProxy) : proxy);
+    socket->connectToHost(toProxy ? proxy.hostName() : url.host(), toProxy ? proxy.port() : url.port(HTTP_PORT));
+    socket->write(RequestText(url, toProxy));
+    return socket;
+}
+
+// One request and its response. Of a response with another status than 200 only the header is read.
+HttpResult Exchange(CClock& clock, const QUrl& url, Millis deadline, const BodySink& sink, CHttpResponse& response) {
+    const std::unique_ptr<QTcpSocket> socket = SendRequest(url);
+    const auto hasNews = [&] {
+        return socket->bytesAvailable() > 0 || socket->state() == QTcpSocket::UnconnectedState;
+    };
+    while (!response.IsComplete()) {
+        const Millis left = deadline - clock.Now();
+        if (left <= 0ms || !clock.WaitUntil(hasNews, std::min(left, MAX_SILENCE))) {
+            return NetworkError(ETIMEDOUT, "Timed out");
+        }
+        if (socket->bytesAvailable() > 0) {
+            const std::string body = response.Feed(socket->readAll().toStdString());
+            if (response.Status() != 0 && response.Status() != STATUS_OK) return {HttpOutcome::OtherStatus};
+            if (HttpResult stored = sink(AsBytes(body)); !stored) return stored;
+        } else if (socket->error() == QTcpSocket::RemoteHostClosedError) {
+            response.OnClosed();
+        } else {
+            return NetworkError(ECONNABORTED, socket->errorString());
+        }
+        if (response.IsBroken()) return NetworkError(EPROTO, "Answer cut off or malformed");
+    }
+    return {};
 }
 
 HttpResult Get(CClock& clock, const HttpRequest& request, const BodySink& sink) {
-    const QUrl url(QString::fromStdString(request.url));
-    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != "http" && url.scheme() != "https")) {
-        return {HttpOutcome::BadUrl, "Not an HTTP address"};
-    }
-    if (request.servers == HttpServers::Trusted && !IsTrusted(url)) return Refused(url);
+    QUrl url(QString::fromStdString(request.url));
+    if (!IsWebUrl(url)) return {HttpOutcome::BadUrl, "Not an HTTP address"};
 
-    HttpResult soFar;
-    QNetworkAccessManager network;
-    const std::unique_ptr<QNetworkReply> reply(network.get(MakeRequest(url, request.servers)));
-    QObject::connect(reply.get(), &QNetworkReply::redirected, [&](const QUrl& next) {
-        if (request.servers != HttpServers::Trusted) return;
-        if (IsTrusted(next)) {
-            Q_EMIT reply->redirectAllowed();
-        } else {
-            soFar = Refused(next);
+    const CMessageHold hold;
+    const Millis deadline = clock.Now() + request.limit;
+    bool trustedOnly = request.servers == HttpServers::Trusted;
+    for (int redirects = 0; redirects <= MAX_REDIRECTS; ++redirects) {
+        if (trustedOnly && !IsSecure(url) && !IsLoopback(url)) {
+            return NetworkError(EACCES, "Not an HTTPS server: " + url.host());
         }
-    });
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] {
-        const QByteArray piece = reply->readAll();
-        if (soFar && Status(*reply) == STATUS_OK) soFar = sink(AsBytes({piece.begin(), piece.end()}));
-    });
+        CHttpResponse response;
+        HttpResult result = Exchange(clock, url, deadline, sink, response);
+        if (std::ranges::count(REDIRECT_STATUSES, response.Status()) == 0) return result;
 
-    if (!clock.WaitUntil([&] { return !soFar || reply->isFinished(); }, request.limit)) {
-        return NetworkError(QNetworkReply::TimeoutError, "Timed out");
+        trustedOnly = trustedOnly || IsSecure(url);
+        url = url.resolved(QString::fromStdString(response.Location()));
+        if (!IsWebUrl(url)) return NetworkError(EPROTO, "Redirected to no HTTP address");
     }
-    return soFar ? Verdict(*reply) : soFar;
+    return NetworkError(ELOOP, "Too many redirects");
 }
 
 }  // namespace
@@ -97,8 +129,7 @@ HttpResult HttpRead(CClock& clock, const HttpRequest& request, std::string& body
     body.clear();
     HttpResult result = Get(clock, request, [&body](ByteView piece) {
         body += AsChars(piece);
-        return body.size() <= MAX_READ_SIZE ? HttpResult()
-                                            : NetworkError(QNetworkReply::UnknownContentError, "Answer too long");
+        return body.size() <= MAX_READ_SIZE ? HttpResult() : NetworkError(EFBIG, "Answer too long");
     });
     if (!result) body.clear();
     return result;

@@ -11,7 +11,7 @@ namespace mirvale {
 
 // Which servers may answer, the first one and every one that it redirects to. Certificates are always verified.
 enum class HttpServers {
-    Any,      // but no redirect leads from HTTPS to plain HTTP
+    Any,      // but what an HTTPS server redirects to must be trusted
     Trusted,  // HTTPS, or plain HTTP on this machine's loopback
 };
 
