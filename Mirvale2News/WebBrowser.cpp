@@ -91,7 +91,9 @@ void CWebBrowser::Fetch(const QUrl& url, std::function<void(QNetworkReply&)> onA
         if (reply->bytesAvailable() > MAX_ANSWER_SIZE) reply->abort();
     });
     connect(reply, &QNetworkReply::finished, m_network.get(), [reply, onArrived = std::move(onArrived)] {
-        if (reply->error() == QNetworkReply::NoError) onArrived(*reply);
+        // Qt does not always notice that an answer is shorter than announced.
+        const bool whole = reply->bytesAvailable() >= reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (reply->error() == QNetworkReply::NoError && whole) onArrived(*reply);
     });
 }
 

@@ -147,8 +147,11 @@ TEST_F(NewsBrowser, OnlyWebLinksReachTheDesktop) {
     banner.Create(server.Url("/today/"), JOIN_RIGHT, BASE, &owner);
     ASSERT_TRUE(Eventually([&] { return PageText() == "onetwo"; }));
 
-    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Return}) {
-        QTest::keyClick(banner.findChild<QTextBrowser*>(), key);
+    auto* page = banner.findChild<QTextBrowser*>();
+    for (const int letter : {1, 4}) {
+        QTextCursor cursor(page->document());
+        cursor.setPosition(letter);
+        QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->cursorRect(cursor).center());
     }
     EXPECT_EQ(desktop.opened.join(' ').toStdString(), server.Url("/today/more.html"));
     EXPECT_EQ(PageText(), "onetwo");
