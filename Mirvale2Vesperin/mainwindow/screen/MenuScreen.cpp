@@ -131,6 +131,7 @@ void CMenuScreen::CreatePageControls() {
         SetNameStyle(*m_btnSub[k], SUB_NAME);
         follow(m_btnSub[k]);
     }
+    m_staticGroupText->setFont(Bold(font()));
     m_staticGroupText->SetTextFont(TITLE_TYPE, FACE_GOTHIC);
     m_staticGroupText->SetTextColor(Qt::white);
 }
