@@ -1,12 +1,8 @@
 #include "MirvaleGateway/services/NewsService.h"
 
+#include "MirvaleSocket/directory/NewsClient.h"
+
 namespace mirvale {
-namespace {
-
-constexpr std::uint8_t NEWS_REQUEST = 1;
-constexpr std::uint8_t TICKER_REQUEST = 2;
-
-}  // namespace
 
 void CNewsService::OnAccept(ConnectionId connection, const SocketAddress& /*peer*/) {
     m_mapClient.emplace(connection, Client{.lastRecord = m_clock.Now()});
@@ -21,7 +17,7 @@ void CNewsService::OnReceive(ConnectionId connection, ByteView bytes) {
             m_connections.Backlog(connection) > CBacklog::SENDER_LIMIT) {
             return m_connections.Close(connection);
         }
-        if (cut.header->command != NEWS_REQUEST && cut.header->command != TICKER_REQUEST) continue;
+        if (cut.header->command != NEWS_CMD_NEWS && cut.header->command != NEWS_CMD_TELOP) continue;
         CByteWriter reply;
         WriteHeader(reply, {.magic = MAGIC_NEWS, .command = cut.header->command});
         m_connections.Send(connection, reply.View());

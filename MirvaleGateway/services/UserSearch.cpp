@@ -8,8 +8,10 @@ namespace mirvale {
 namespace {
 
 bool Contains(Text text, Text part) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    return part.empty() || !std::ranges::search(text, part, {}, lower, lower).empty();
+    for (; text.size() >= part.size(); text.remove_prefix(1)) {
+        if (EqualsNoCase(text.substr(0, part.size()), part)) return true;
+    }
+    return false;
 }
 
 // Every address ends with the suffix, so a word that occurs only there would find everybody.

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 
 #include <QCoreApplication>
 
@@ -23,10 +24,31 @@ namespace {
 
 constexpr std::size_t PHONES = 2000;
 
+// Keeps a thread (0: the calling one) on one processor for a while. Waking another processor costs as much as the whole
+// echo, so unless both servers are placed alike the ratio measures the scheduler's mood.
+class CPin {
+public:
+    // `rank` counts among the processors that the thread may use.
+    CPin(pid_t thread, int rank) : m_nThread(thread) {
+        sched_getaffinity(thread, sizeof m_before, &m_before);
+        rank %= CPU_COUNT(&m_before);
+        cpu_set_t one{};
+        for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+            if (CPU_ISSET(processor, &m_before) && rank-- == 0) CPU_SET(processor, &one);
+        }
+        sched_setaffinity(thread, sizeof one, &one);
+    }
+    ~CPin() { sched_setaffinity(m_nThread, sizeof m_before, &m_before); }
+
+private:
+    pid_t m_nThread;
+    cpu_set_t m_before{};
+};
+
 // One thread that blocks on one connection: nothing can answer faster.
 class CBareEcho {
 public:
-    explicit CBareEcho(const std::string& host) : m_listener(socket(AF_INET, SOCK_STREAM, 0)) {
+    CBareEcho(const std::string& host, int processor) : m_listener(socket(AF_INET, SOCK_STREAM, 0)) {
         constexpr std::uint16_t PORT = 9007;
         const sockaddr_in address{AF_INET, htons(PORT), {inet_addr(host.c_str())}};
         if (bind(m_listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
@@ -34,7 +56,10 @@ public:
             throw std::runtime_error("the echo cannot listen");
         }
         m_client = CPlainSocket::Connect({host, PORT});
-        m_thread = std::jthread([this] { Echo(CDescriptor(accept(m_listener.Get(), nullptr, nullptr))); });
+        m_thread = std::jthread([this, processor] {
+            const CPin pin(0, processor);
+            Echo(CDescriptor(accept(m_listener.Get(), nullptr, nullptr)));
+        });
     }
 
     const CPlainSocket& Client() const { return *m_client; }
@@ -110,7 +135,10 @@ void RelayAgainstEcho(benchmark::State& state) {
     const std::string text(state.range(0), 'x');
     CTestGateway gateway;
     const std::vector<Phone> phones = LogInPhones(gateway);
-    const CBareEcho echo(gateway.Host());
+    const int serverProcessor = static_cast<int>(state.range(2));
+    const CBareEcho echo(gateway.Host(), serverProcessor);
+    const CPin gatewayPin(gateway.Process().Pid(), serverProcessor);
+    const CPin phonesPin(0, 0);
 
     // Each of these keeps a full-strength hash waiting while the others talk.
     std::vector<CPlainSocket> guessers;
@@ -141,10 +169,9 @@ void RelayAgainstEcho(benchmark::State& state) {
 }
 
 BENCHMARK(RelayAgainstEcho)
-    ->ArgNames({"text", "guessers"})
-    ->Args({16, 0})
-    ->Args({16384, 0})
-    ->Args({16, 500})
+    ->ArgNames({"text", "guessers", "apart"})
+    ->ArgsProduct({{16, 16384}, {0}, {1, 0}})
+    ->Args({16, 500, 1})
     ->Iterations(20'000)
     ->UseRealTime();
 

@@ -1,13 +1,14 @@
 // The parts of the gateway that need real sockets or threads, without the program around them.
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <future>
-#include <semaphore>
 
 #include "MirvaleGateway/PasswordWorkers.h"
 #include "MirvaleGateway/services/Discovery.h"
 #include "platform/server/SocketServer.h"
 #include "tests/support/PlainSocket.h"
+#include "tests/support/Wait.h"
 
 namespace mirvale::test {
 namespace {
@@ -21,12 +22,12 @@ struct Firehose final : CStreamService {
     }
     void OnAccept(ConnectionId /*connection*/, const SocketAddress& /*peer*/) override {}
     void OnReceive(ConnectionId connection, ByteView /*bytes*/) override { connections.Send(connection, content); }
-    void OnClose(ConnectionId /*connection*/) override { closed.release(); }
+    void OnClose(ConnectionId /*connection*/) override { ++closed; }
     void OnTick() override {}
 
     CConnections& connections;
     Bytes content;
-    std::counting_semaphore<> closed{0};
+    std::atomic<int> closed = 0;
 };
 
 class CServerThread {
@@ -49,7 +50,7 @@ TEST(SocketServer, AClientThatDoesNotReadHoldsUpNobodyAndLosesNothing) {
     const CPlainSocket prompt = CPlainSocket::Connect(address);
     late.Send(AsBytes("?"));
     CPlainSocket::Connect(address).Send(AsBytes("?"));  // Hangs up on its answer.
-    EXPECT_TRUE(service.closed.try_acquire_for(30s));
+    EXPECT_TRUE(Eventually([&] { return service.closed == 1; }));
     prompt.Send(AsBytes("?"));
     EXPECT_TRUE(prompt.Receive(service.content.size()) == service.content);
     EXPECT_TRUE(late.Receive(service.content.size()) == service.content);
@@ -73,12 +74,12 @@ TEST(LanSearch, AGatewayOnAllAddressesNamesTheOneThatReachesIt) {
 
 TEST(PasswordWorkers, HostsTakeTurnsAndCancelledChecksAreSkipped) {
     std::vector<ConnectionId> order;
-    std::counting_semaphore<> answered(0);
+    std::atomic<int> answered = 0;
     std::promise<void> allQueued;
     const std::shared_future<void> proceed = allQueued.get_future();
     CPasswordWorkers workers(1, [&](const Task& answer) {
         answer();
-        answered.release();
+        ++answered;
         proceed.wait();
     });
     const auto check = [&](ConnectionId id, const char* host) {
@@ -86,12 +87,12 @@ TEST(PasswordWorkers, HostsTakeTurnsAndCancelledChecksAreSkipped) {
     };
 
     check(1, "guesser");
-    answered.acquire();
+    ASSERT_TRUE(Eventually([&] { return answered == 1; }));
     for (const ConnectionId id : {2, 3, 4}) check(id, "guesser");
     check(5, "another");
     workers.Cancel(3, "guesser");
     allQueued.set_value();
-    for (int more = 0; more < 3; ++more) answered.acquire();
+    ASSERT_TRUE(Eventually([&] { return answered == 4; }));
     EXPECT_THAT(order, testing::ElementsAre(1, 5, 2, 4));
 }
 
