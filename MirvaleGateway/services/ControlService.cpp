@@ -85,20 +85,21 @@ void CControlService::OnConnect(Client& client, CRecordReader body) {
     client.gatewayName = body.String();
     const std::string address = body.String();
     std::string password = body.String();
-    if (!body.Ok() || sender != address) return RefuseLogin(client);
-
-    // An unknown address gets a hash too, so that the time of the refusal does not tell who has an account.
     const Accounts& accounts = m_accounts();
+    if (!body.Ok() || sender != address || accounts.empty()) return RefuseLogin(client);
+
+    // For an unknown address somebody else's hash is tried, and the result ignored: the time that a refusal takes must
+    // not tell who has an account.
     const auto account = accounts.find(address);
     const bool known = account != accounts.end();
     CancelLogin(client);
     client.pendingLogin = ++m_nLastLogin;
     m_checker.Check({.connection = client.id,
                      .sourceHost = client.sourceHost,
-                     .hash = known ? account->second.password : CPasswordHash(),
+                     .hash = (known ? account : accounts.begin())->second.password,
                      .password = std::move(password),
-                     .onDone = [this, id = client.id, login = client.pendingLogin, address](bool matches) {
-                         OnPasswordTried(id, login, address, matches);
+                     .onDone = [this, id = client.id, login = client.pendingLogin, address, known](bool matches) {
+                         OnPasswordTried(id, login, address, known && matches);
                      }});
 }
 

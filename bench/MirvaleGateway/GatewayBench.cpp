@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/Clock.h"
+#include "platform/server/PasswordHash.h"
 #include "platform/server/ServerProcess.h"
 #include "shared/Address.h"
 #include "tests/MirvaleGateway/ClientRecords.h"
@@ -141,10 +142,11 @@ void RelayAgainstEcho(benchmark::State& state) {
     const CPin phonesPin(0, 0);
 
     // Each of these keeps a full-strength hash waiting while the others talk.
+    AppendToFile(gateway.AccountsPath(), AsBytes("victim\tvictim\t" + CPasswordHash().ToText()));
     std::vector<CPlainSocket> guessers;
     while (std::ssize(guessers) < state.range(1)) {
         guessers.push_back(CPlainSocket::Connect({gateway.Host(), CTestGateway::PORT}));
-        guessers.back().Send(ConnectRequest("gw", "nobody", "guess"));
+        guessers.back().Send(ConnectRequest("gw", "victim", "guess"));
     }
 
     CSamples relayed;

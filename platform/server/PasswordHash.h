@@ -12,7 +12,7 @@ public:
     // Each hash carries its own count, so this one can be raised without locking anybody out.
     static constexpr unsigned DEFAULT_ROUNDS = 600'000;
 
-    // Matches no password, and takes as long to say so as a real one.
+    // Matches no password.
     CPasswordHash();
     explicit CPasswordHash(Text password, unsigned rounds = DEFAULT_ROUNDS);
 

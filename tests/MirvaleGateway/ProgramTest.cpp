@@ -53,7 +53,7 @@ TEST(GatewayProgram, AUserAddedWhileItRunsLogsInAndIsToldWhatTheSiteOffers) {
     const CPlainSocket phone = CPlainSocket::Connect({gateway.Host(), 9001});
     phone.Send(ConnectRequest("gw", TARO, "ひみつ〜"));
     EXPECT_EQ(AsChars(ReceiveRecord(phone)), "\x02\xC5\x06\x01\0\0\0\0\0\0\0\0\0\0\x18\0gw\0OPTION:RS\0MVSVIP:far\0"sv);
-    phone.Send(ConnectRequest("gw", TARO, "forgotten"));
+    phone.Send(ConnectRequest("gw", HANAKO, "ひみつ〜"));
     EXPECT_EQ(AsChars(ReceiveRecord(phone)), "\x02\xC5\x15\x01\0\0\0\0\0\0\0\0\0\0\x03\0gw\0"sv);
 }
 
