@@ -88,10 +88,12 @@ void CImageClient::OnRecord(const T_MEDIA_HEAD& header, ByteView payload) {
         if (std::optional<Bytes> jpeg = assembler.Add(header, payload)) OnFrame(header, std::move(*jpeg));
         return;
     }
+    // An empty record only opens the path, and a late one must not cost the frame that is under way.
+    if (header.command == IMAGE_CMD_FRAME && payload.empty()) return;
     assembler.Reset();
     Bytes data(payload.begin(), payload.end());
     if (header.command != IMAGE_CMD_FRAME) return HandToOwner({header, std::move(data)});
-    if (!data.empty()) OnFrame(header, std::move(data));
+    OnFrame(header, std::move(data));
 }
 
 void CImageClient::OnGarbage() {

@@ -25,13 +25,6 @@ constexpr const char* WEBCAM_CAPS =
     "video/x-raw, format=YUY2, width=320, height=240, framerate=(fraction){ 15/1, 30/1, 20/1 };"
     "video/x-h264, width=1920, height=1080, framerate=30/1";
 
-MATCHER_P(IsNear, expected, "") {
-    const auto near = [&](int shift) {
-        return std::abs(int(arg >> shift & 0xFF) - int(expected >> shift & 0xFF)) <= 8;
-    };
-    return near(0) && near(8) && near(16);
-}
-
 // The offers at 24 bits that the log names.
 std::vector<std::string> LoggedOffers() {
     std::vector<std::string> offers;
@@ -55,16 +48,6 @@ protected:
         EXPECT_TRUE(device.ChangeImageBit(image, 24, image) &&
                     device.DispSetImage(surface.get(), image, true, false, false));
         return surface;
-    }
-
-    // The test card has white, red and blue bars at the top, and white and black patches at the bottom.
-    static void ExpectTestCard(const CKeepingSurface& surface) {
-        const auto [width, height] = surface.Size();
-        EXPECT_THAT(surface.At(width / 14, height / 10), IsNear(WHITE));
-        EXPECT_THAT(surface.At(width * 11 / 14, height / 10), IsNear(RED));
-        EXPECT_THAT(surface.At(width * 13 / 14, height / 10), IsNear(BLUE));
-        EXPECT_THAT(surface.At(width / 4, height * 9 / 10), IsNear(WHITE));
-        EXPECT_THAT(surface.At(width * 5 / 8, height * 9 / 10), IsNear(BLACK));
     }
 
     CImageDevice device;

@@ -1,6 +1,9 @@
 // What the picture tests share.
 #pragma once
 
+#include <gmock/gmock.h>
+
+#include <cstdlib>
 #include <mutex>
 
 #include "MirvaleCodec/picture/Bitmap.h"
@@ -49,5 +52,22 @@ private:
     mutable std::mutex m_mutex;
     PreparedPicture m_picture;
 };
+
+MATCHER_P(IsNear, expected, "") {
+    const auto near = [&](int shift) {
+        return std::abs(int(arg >> shift & 0xFF) - int(expected >> shift & 0xFF)) <= 8;
+    };
+    return near(0) && near(8) && near(16);
+}
+
+// The test card has white, red and blue bars at the top, and white and black patches at the bottom.
+inline void ExpectTestCard(const CKeepingSurface& surface) {
+    const auto [width, height] = surface.Size();
+    EXPECT_THAT(surface.At(width / 14, height / 10), IsNear(WHITE));
+    EXPECT_THAT(surface.At(width * 11 / 14, height / 10), IsNear(RED));
+    EXPECT_THAT(surface.At(width * 13 / 14, height / 10), IsNear(BLUE));
+    EXPECT_THAT(surface.At(width / 4, height * 9 / 10), IsNear(WHITE));
+    EXPECT_THAT(surface.At(width * 5 / 8, height * 9 / 10), IsNear(BLACK));
+}
 
 }  // namespace mirvale::test
