@@ -1,13 +1,11 @@
 #include "Mirvale2Vesperin/dialogs/UpdateQuestion.h"
 
-#include <QMessageBox>
+#include "Mirvale2Vesperin/dialogs/MessageBox.h"
 
 namespace mirvale {
 
 bool AskUpdateQuestion(QWidget* owner, Text caption, Text question) {
-    QMessageBox box(QMessageBox::Information, QString::fromUtf8(caption), QString::fromUtf8(question),
-                    QMessageBox::Yes | QMessageBox::No, owner);
-    return box.exec() == QMessageBox::Yes;
+    return AskYesNo(owner, question, {caption, MessageIcon::Information});
 }
 
 }  // namespace mirvale
