@@ -1,6 +1,7 @@
 // A worker thread and its queue of typed messages. Any thread may post; its owner starts and stops it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <limits>
@@ -47,13 +48,24 @@ public:
     std::optional<Message> Take() {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_bStopping || !m_messages.empty(); });
+        return TakeFirst();
+    }
+
+    // As above, but also nothing when `limit` passes first.
+    std::optional<Message> Take(std::chrono::milliseconds limit) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, limit, [this] { return m_bStopping || !m_messages.empty(); });
+        return TakeFirst();
+    }
+
+private:
+    std::optional<Message> TakeFirst() {
         if (m_messages.empty()) return std::nullopt;
         std::optional<Message> message(std::move(m_messages.front()));
         m_messages.pop_front();
         return message;
     }
 
-private:
     const std::size_t m_nCapacity;
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -7,13 +7,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sstream>
 #include <thread>
 
 namespace mirvale {
 namespace {
 
 // Returns 0 or the error's number.
-int Spawn(pid_t& pid, std::vector<std::string> words) {
+int Spawn(pid_t& pid, std::vector<std::string> words, const CDescriptor& input) {
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
@@ -21,7 +22,11 @@ int Spawn(pid_t& pid, std::vector<std::string> words) {
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (input) {
+        posix_spawn_file_actions_adddup2(&files, input.Get(), STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
 
     // Signals that this process blocks or ignores would stay so in the other.
@@ -64,10 +69,10 @@ StartError ToStartError(int error, const Path& program) {
 
 }  // namespace
 
-CProcess::CProcess(const Path& program, const std::vector<std::string>& arguments) {
+CProcess::CProcess(const Path& program, const std::vector<std::string>& arguments, const CDescriptor& input) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    if (const int error = Spawn(m_nPid, std::move(words))) {
+    if (const int error = Spawn(m_nPid, std::move(words), input)) {
         m_nPid = 0;
         m_error = ToStartError(error, program);
     }
@@ -94,6 +99,26 @@ std::optional<int> CProcess::ExitCode() {
 
 void CProcess::Terminate() {
     if (IsRunning()) killpg(m_nPid, SIGTERM);
+}
+
+void CProcess::Kill() {
+    if (IsRunning()) killpg(m_nPid, SIGKILL);
+}
+
+std::optional<Path> FindProgram(const Path& folder, Text name) {
+    const auto runs = [](const Path& path) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;
+    };
+    if (runs(folder / name)) return folder / name;
+
+    const char* searchPath = std::getenv("PATH");
+    std::istringstream entries(searchPath ? searchPath : "/usr/local/bin:/usr/bin:/bin");
+    for (std::string entry; std::getline(entries, entry, ':');) {
+        // A relative entry would run whatever lies in the current folder.
+        if (const Path path = Path(entry) / name; path.is_absolute() && runs(path)) return path;
+    }
+    return std::nullopt;
 }
 
 }  // namespace mirvale

@@ -27,7 +27,8 @@ enum class StartError {
 // process unless Terminate() is called.
 class CProcess {
 public:
-    CProcess(const Path& program, const std::vector<std::string>& arguments);
+    // Its standard input is `input`, or empty.
+    CProcess(const Path& program, const std::vector<std::string>& arguments, const CDescriptor& input = {});
     CProcess(const CProcess&) = delete;
     CProcess& operator=(const CProcess&) = delete;
     ~CProcess();
@@ -38,11 +39,16 @@ public:
     std::optional<int> ExitCode();
     // Asks it, and whatever it has started, to end.
     void Terminate();
+    // Ends them without asking, even when they hang.
+    void Kill();
 
 private:
     int m_nPid = 0;  // 0 unless there is a child to wait for.
     StartError m_error = StartError::None;
     std::optional<int> m_nExitCode;
 };
+
+// The program `name` in `folder`, or else the first on the search path.
+std::optional<Path> FindProgram(const Path& folder, Text name);
 
 }  // namespace mirvale

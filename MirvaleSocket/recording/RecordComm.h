@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "MirvaleSocket/recording/RecordSink.h"
+#include "MirvaleSocket/recording/RecordSegment.h"
 #include "MirvaleSocket/recording/RecordStatus.h"
 #include "platform/Clock.h"
 #include "shared/Paths.h"
@@ -33,13 +33,17 @@ public:
     // recorder process. False when `limit` passed first.
     bool Finish(Millis limit);
 
-    bool WantsCopies(RecordStream stream) const override;
+    bool WantsCopies(RecordStream stream) const override { return m_bCopy[stream]; }
     void PostCopy(RecordCopy copy) override;
 
 private:
     class CWorker;
 
-    std::unique_ptr<CWorker> m_worker;
+    CClock& m_clock;
+    RecordStatusHandler m_onStatus;
+    PerStream<bool> m_bCopy{};
+    CMailbox m_mailbox;
+    std::unique_ptr<CWorker> m_worker;  // Last, so that the thread ends before what it uses.
 };
 
 }  // namespace mirvale

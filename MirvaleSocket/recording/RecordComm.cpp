@@ -1,0 +1,144 @@
+#include "MirvaleSocket/recording/RecordComm.h"
+
+#include <variant>
+
+#include "MirvaleSocket/recording/RecordFinisher.h"
+#include "MirvaleSocket/recording/SegmentWriter.h"
+#include "MirvaleSocket/recording/TimingLog.h"
+#include "platform/Folders.h"
+#include "platform/MessageThread.h"
+#include "shared/Settings.h"
+
+namespace mirvale {
+namespace {
+
+struct StopRequest {};
+struct SegmentLength {
+    int minutes;
+};
+struct QuitRequest {};
+
+using RecordMessage = std::variant<T_RECORD_REQUEST, RecordCopy, StopRequest, RecordRetry, SegmentLength, QuitRequest>;
+
+}  // namespace
+
+// The thread with its three stages: the collector lines the copies up, the writer makes the parts of each segment and
+// the finisher has them joined.
+class CRecordComm::CWorker {
+public:
+    CWorker(CClock& clock, const Path& programFolder, const RecordStatusHandler& report)
+        : m_clock(clock),
+          m_process(clock, programFolder, m_bGiveUp),
+          m_finisher(clock, programFolder, report),
+          m_writer(clock, m_process, report, [this](RecordSegment segment) { m_finisher.Add(std::move(segment)); }),
+          m_collector(m_writer, report) {
+        m_thread.Start([this] { Run(); });
+    }
+
+    ~CWorker() {
+        m_bGiveUp = true;
+        m_thread.Stop();
+    }
+
+    void Post(RecordMessage message) {
+        if (!m_bEnded) m_thread.Post(std::move(message));
+    }
+    bool HasEnded() const { return m_bEnded; }
+
+private:
+    void Run() {
+        m_writer.InitInstance();
+        while (!m_bGiveUp && !(m_bQuitting && m_finisher.IsIdle())) {
+            // With nothing to finish the thread sleeps until a message comes.
+            std::optional<RecordMessage> message =
+                m_finisher.IsIdle() ? m_thread.Take() : m_thread.Take(CRecordFinisher::PERIOD);
+            if (message) std::visit([this](auto& content) { On(std::move(content)); }, *message);
+            m_finisher.OnRecordResponse();
+        }
+        m_process.MencoderTerminate();
+        m_bEnded = true;
+    }
+
+    void On(T_RECORD_REQUEST request) {
+        LogOutput(m_clock, "OnRecordStart");
+        m_collector.Start(std::move(request));
+    }
+
+    void On(RecordCopy copy) { m_collector.Add(std::move(copy)); }
+
+    void On(StopRequest) {
+        LogOutput(m_clock, "OnRecordStop");
+        m_collector.Stop();
+    }
+
+    // The video of the open segment cannot be taken up again, so a running recording goes on in a new one.
+    void On(RecordRetry retry) {
+        m_collector.EndSegment();
+        m_writer.Restart(retry);
+    }
+
+    void On(SegmentLength length) { m_collector.SetRecordingTime(length.minutes); }
+
+    void On(QuitRequest) {
+        m_collector.Stop();
+        m_bQuitting = true;
+    }
+
+    const CClock& m_clock;
+    std::atomic<bool> m_bGiveUp = false;
+    std::atomic<bool> m_bEnded = false;
+    bool m_bQuitting = false;
+    CRecorderProcess m_process;
+    CRecordFinisher m_finisher;
+    CSegmentWriter m_writer;
+    CRecordCollector m_collector;
+    CMessageThread<RecordMessage> m_thread;
+};
+
+CRecordComm::CRecordComm(CClock& clock, RecordStatusHandler onStatus, const Path& programFolder)
+    : m_clock(clock), m_onStatus(std::move(onStatus)) {
+    const auto report = [this](RecordStatus status, std::optional<std::string> text) {
+        m_mailbox.Post([this, status, text = std::move(text)] { m_onStatus(status, text); });
+    };
+    m_worker = std::make_unique<CWorker>(clock, programFolder, report);
+}
+
+CRecordComm::~CRecordComm() = default;
+
+void CRecordComm::PostStart() {
+    m_bCopy = {GetRecordAudioRecv() != 0, GetRecordAudioSend() != 0, GetRecordImageRecv() != 0,
+               GetRecordImageSend() != 0};
+
+    Path documents = DocumentsFolder();
+    if (documents.empty()) documents = GetDataFolderPath();
+    const Path chosen = GetPublicName();
+    T_RECORD_REQUEST request{m_clock.WallTime(), m_bCopy, chosen.empty() ? documents : chosen, documents / "TMP"};
+    // The video has room for one picture, and the peer's comes first.
+    if (request.streams[RECORD_STREAM_IMAGE_RECV]) request.streams[RECORD_STREAM_IMAGE_SEND] = false;
+    m_worker->Post(std::move(request));
+}
+
+void CRecordComm::PostStop() {
+    m_bCopy = {};
+    m_worker->Post(StopRequest());
+}
+
+void CRecordComm::PostRestart(int retryCode) {
+    if (retryCode == RECORD_RETRY_PROCESS || retryCode == RECORD_RETRY_PIPE) m_worker->Post(RecordRetry{retryCode});
+}
+
+void CRecordComm::SetRecordingTime(int minutes) {
+    m_worker->Post(SegmentLength{minutes});
+}
+
+bool CRecordComm::Finish(Millis limit) {
+    m_bCopy = {};
+    m_worker->Post(QuitRequest());
+    return m_clock.WaitUntil([this] { return m_worker->HasEnded(); }, limit);
+}
+
+void CRecordComm::PostCopy(RecordCopy copy) {
+    m_worker->Post(std::move(copy));
+}
+
+}  // namespace mirvale
