@@ -22,9 +22,7 @@ public:
         const std::scoped_lock lock(m_mutex);
         if (!m_pPane) return;
         // Not a posted message: pictures go on during a blocking wait, as all painting does.
-        if (!m_next)
-            QMetaObject::invokeMethod(
-                m_pPane, [this] { HandOver(); }, Qt::QueuedConnection);
+        if (!m_next) QMetaObject::invokeMethod(m_pPane, "update", Qt::QueuedConnection);
         m_next = std::move(picture);
     }
 
@@ -48,10 +46,6 @@ public:
     }
 
 private:
-    void HandOver() {
-        if (auto picture = TakeNext()) m_pPane->Show(std::move(*picture));
-    }
-
     mutable std::mutex m_mutex;
     CPicturePane* m_pPane;
     PictureSize m_size;
@@ -71,13 +65,7 @@ std::shared_ptr<CPictureSurface> CPicturePane::Surface() const {
 void CPicturePane::SetPlaceholder(const QPixmap& placeholder) {
     m_placeholder = placeholder;
     m_pSurface->TakeNext();
-    Show({});
-}
-
-void CPicturePane::Show(PreparedPicture picture) {
-    m_picture = std::move(picture);
-    // A picture that covers the pane saves painting the window's skin under it.
-    setAttribute(Qt::WA_OpaquePaintEvent, HasPicture() && m_picture.size == m_pSurface->Size());
+    m_picture = {};
     update();
 }
 
@@ -88,12 +76,12 @@ bool CPicturePane::event(QEvent* event) {
         type == QEvent::ScreenChangeInternal) {
         const QSize pixels = m_bOnScreen ? size() * devicePixelRatio() : QSize(0, 0);
         m_pSurface->Resize({pixels.width(), pixels.height()});
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
     return QWidget::event(event);
 }
 
 void CPicturePane::paintEvent(QPaintEvent*) {
+    if (auto next = m_pSurface->TakeNext()) m_picture = std::move(*next);
     QPainter painter(this);
     if (!HasPicture()) return painter.drawPixmap(rect(), m_placeholder);
 

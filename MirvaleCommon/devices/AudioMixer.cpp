@@ -47,6 +47,7 @@ std::vector<CAudioDevice::T_MIXER_DEVICE> CAudioDevice::MixerGetDeviceList(EN_MI
     Check("MixerGetDeviceList", GET_CAPS, error);
     NumberRepeatedDevices(devices);
     std::vector<T_MIXER_DEVICE> mixers;
+    mixers.reserve(devices.size());
     for (T_SOUND_DEVICE& device : devices) {
         mixers.push_back({static_cast<unsigned>(mixers.size()), std::move(device.name), std::move(device.id)});
     }

@@ -76,7 +76,7 @@ std::vector<Rate> Rates(const GstStructure* structure) {
 std::string RawFormat(const GstStructure* structure) {
     std::string first;
     for (const GValue* value : Choices(structure, "format")) {
-        const std::string format = value && G_VALUE_HOLDS_STRING(value) ? g_value_get_string(value) : "";
+        std::string format = value && G_VALUE_HOLDS_STRING(value) ? g_value_get_string(value) : "";
         if (format == WEBCAM_FORMAT) return format;
         if (first.empty()) first = format;
     }

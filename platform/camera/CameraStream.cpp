@@ -53,6 +53,7 @@ class CCameraStream::Pipeline {
 public:
     ~Pipeline() {
         if (m_pPipeline) gst_element_set_state(m_pPipeline.get(), GST_STATE_NULL);
+        Publish([&] { m_pNewest.reset(); });
     }
 
     std::optional<T_CAMERA_ERROR> Build(const CCamera& camera, const T_CAMERA_MODE& mode, PixelLayout layout,
@@ -146,16 +147,20 @@ private:
         auto* pipeline = static_cast<Pipeline*>(self);
         const GstPtr<GstSample> sample(gst_app_sink_pull_sample(sink));
         if (!sample) return GST_FLOW_OK;
-        pipeline->Publish([&] { pipeline->m_pNewest.reset(gst_sample_ref(sample.get())); });
-        if (pipeline->m_onFrame) Lend(sample.get(), pipeline->m_onFrame);
+        pipeline->Publish([&] {
+            pipeline->m_pNewest.reset(gst_sample_ref(sample.get()));
+            if (pipeline->m_onFrame) Lend(sample.get(), pipeline->m_onFrame);
+        });
         return GST_FLOW_OK;
     }
 
     GstPtr<GstElement> m_pPipeline;
     GstPtr<GstElement> m_pSink;
-    FrameReader m_onFrame;
 
-    std::mutex m_mutex;
+    // Guards what follows. GStreamer's pooled threads pass from one pipeline to the next under locks that the thread
+    // sanitizer cannot see; a lock that outlives the pipelines shows it the order.
+    static inline std::mutex m_mutex;
+    FrameReader m_onFrame;
     std::condition_variable m_changed;
     bool m_bModeAccepted = false;
     GstPtr<GstSample> m_pNewest;

@@ -20,7 +20,7 @@ public:
     ~CCameraStream();
 
     // Call once. Waits until the camera has accepted the mode, at most for `patience`, but not for its first picture.
-    // `onFrame`, if given, sees every picture on a thread of the camera library.
+    // `onFrame`, if given, sees every picture on a thread of the camera library, and must not call the stream.
     std::optional<T_CAMERA_ERROR> Start(const CCamera& camera, const T_CAMERA_MODE& mode, PixelLayout layout,
                                         std::chrono::milliseconds patience, FrameReader onFrame);
 

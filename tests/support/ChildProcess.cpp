@@ -5,9 +5,23 @@
 #include <QProcess>
 
 #include <csignal>
+#include <cstdarg>
 #include <stdexcept>
 
 #include "tests/support/Wait.h"
+
+#ifdef __SANITIZE_THREAD__
+// QProcess starts a child that shares this process's memory until it runs its program. The thread sanitizer takes that
+// for a fork, and from then on treats the parent as a child that must have no threads. This leads the call past it.
+extern "C" int __clone(int (*)(void*), void*, int, void*, ...);
+extern "C" int clone(int (*body)(void*), void* stack, int flags, void* argument, ...) noexcept {
+    va_list rest;
+    va_start(rest, argument);
+    int* descriptor = va_arg(rest, int*);
+    va_end(rest);
+    return __clone(body, stack, flags, argument, descriptor, nullptr, nullptr);
+}
+#endif
 
 namespace mirvale::test {
 
