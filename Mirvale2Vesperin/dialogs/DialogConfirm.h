@@ -14,8 +14,7 @@ public:
 
 protected:
     void PaintOverSkin(QPainter& painter) override;
-    // Unlike the other skinned windows, this one takes Enter and Esc as answers.
-    void keyPressEvent(QKeyEvent* event) override { QDialog::keyPressEvent(event); }
+    bool TakesEnterAndEsc() const override { return true; }
 
 private:
     CCustomButton* m_btnYes;

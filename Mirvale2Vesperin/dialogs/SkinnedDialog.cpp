@@ -85,6 +85,7 @@ void CSkinnedDialog::paintEvent(QPaintEvent*) {
 }
 
 void CSkinnedDialog::keyPressEvent(QKeyEvent* event) {
+    if (TakesEnterAndEsc()) return QDialog::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Left: focusPreviousChild(); break;

@@ -1,5 +1,5 @@
 // What the skinned windows share: a fixed size, a background picture, buttons at fixed places on it, and the keys of
-// the remote control. Enter, Esc and the function keys do nothing in them. UI thread only.
+// the remote control. UI thread only.
 #pragma once
 
 #include <QDialog>
@@ -45,6 +45,8 @@ protected:
 
     // Draws what lies between the skin and the controls.
     virtual void PaintOverSkin(QPainter& painter) = 0;
+    // Unless it does, no stray key closes the window or presses a button.
+    virtual bool TakesEnterAndEsc() const { return false; }
 
     void paintEvent(QPaintEvent* event) final;
     void keyPressEvent(QKeyEvent* event) override;
