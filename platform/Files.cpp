@@ -86,6 +86,11 @@ CAtomicFile::CAtomicFile(const Path& target, FileAccess access) : m_target(Follo
     if (access == FileAccess::Usual && stat(m_target.c_str(), &old) == 0) fchmod(m_file.Get(), old.st_mode & 0777);
 }
 
+CAtomicFile::CAtomicFile(const Path& target, const Path& temporary)
+    : m_target(target), m_file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)) {
+    if (m_file) m_temporary = temporary;
+}
+
 CAtomicFile::~CAtomicFile() {
     if (!m_temporary.empty()) RemoveFile(m_temporary);
 }

@@ -36,6 +36,8 @@ bool MoveFile(const Path& source, const Path& target);
 class CAtomicFile {
 public:
     explicit CAtomicFile(const Path& target, FileAccess access = FileAccess::Usual);
+    // Written under a name that the user can see meanwhile; a file of that name is emptied.
+    CAtomicFile(const Path& target, const Path& temporary);
     CAtomicFile(const CAtomicFile&) = delete;
     CAtomicFile& operator=(const CAtomicFile&) = delete;
     ~CAtomicFile();
@@ -46,6 +48,8 @@ public:
     // After one failure every later call fails too.
     bool Write(ByteView content);
     bool Commit();
+    // Lets what has been written stay under its temporary name.
+    void LeaveUnfinished() { m_temporary.clear(); }
 
 private:
     Path m_target;

@@ -200,12 +200,12 @@ void CDialogTalk::ShowPendingPlaceholders() {
     }
 }
 
-CPictureSurface* CDialogTalk::GetSlotPane(int slot) {
-    return HasPane(slot) ? m_paneSlot[slot]->Surface().get() : nullptr;
+std::shared_ptr<CPictureSurface> CDialogTalk::GetSlotPane(int slot) {
+    return HasPane(slot) ? m_paneSlot[slot]->Surface() : nullptr;
 }
 
-CPictureSurface* CDialogTalk::GetOwnPane() {
-    return m_paneOwn->Surface().get();
+std::shared_ptr<CPictureSurface> CDialogTalk::GetOwnPane() {
+    return m_paneOwn->Surface();
 }
 
 void CDialogTalk::ShowRecordButton(bool show) {

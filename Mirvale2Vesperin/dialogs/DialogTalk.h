@@ -35,8 +35,8 @@ public:
     void OnFourPicture() override;
     void ShowAllSlots() override;
     void SetSlotImage(int slot, SlotImage image) override;
-    CPictureSurface* GetSlotPane(int slot) override;
-    CPictureSurface* GetOwnPane() override;
+    std::shared_ptr<CPictureSurface> GetSlotPane(int slot) override;
+    std::shared_ptr<CPictureSurface> GetOwnPane() override;
 
     void ShowRecordButton(bool show) override;
     void SetRecording(bool recording) override;

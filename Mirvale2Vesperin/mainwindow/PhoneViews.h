@@ -114,9 +114,9 @@ public:
     // A slot without a pane is ignored.
     virtual void SetSlotImage(int slot, SlotImage image) = 0;
 
-    // Where the peers' image threads and the own camera draw; they live as long as the window.
-    virtual CPictureSurface* GetSlotPane(int slot) = 0;
-    virtual CPictureSurface* GetOwnPane() = 0;
+    // Where the peers' image threads and the own camera draw.
+    virtual std::shared_ptr<CPictureSurface> GetSlotPane(int slot) = 0;
+    virtual std::shared_ptr<CPictureSurface> GetOwnPane() = 0;
 
     virtual void ShowRecordButton(bool show) = 0;
     // Gives the record button its "recording" pictures, or the usual ones.
@@ -190,9 +190,11 @@ public:
 
     // The modeless error window; a new message replaces the one shown.
     virtual void ShowError(Text message, int retryCode) = 0;
+    void ShowErrorMessage(Text message) { ShowError(message, NO_RETRY); }
     virtual void ShowNotice(Text message) = 0;
     virtual void ShowWarning(Text message) = 0;  // under the caption "警告"
     virtual bool Confirm(Text question) = 0;
+    virtual bool AskForUpdate(Text caption, Text question) = 0;
 
     virtual std::optional<Path> ChooseFileToSend() = 0;
     virtual std::optional<Path> ChooseFileToSave(Text proposedName) = 0;

@@ -1,0 +1,100 @@
+// The call under way: its state, who takes part in it and how. Plain data that the call logic shares; the UI thread
+// writes it, and the play and display threads read the atomics.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "Mirvale2Vesperin/mainwindow/Profile.h"
+#include "Mirvale2Vesperin/mainwindow/Selection.h"
+
+namespace mirvale {
+
+// The numbers are fixed: peers and outside programs are told them.
+enum CallState {
+    CALL_STATE_IDLE = 0,
+    CALL_STATE_SETTING = 2,  // the editor, the search or the settings are open
+    CALL_STATE_NEGOTIATING = 4,
+    CALL_STATE_CALLING = 5,  // our call rings there
+    CALL_STATE_RINGING = 6,  // their call rings here
+    CALL_STATE_TALKING = 8,
+    CALL_STATE_HOLD = 9,
+    CALL_STATE_MT_CALLING = 10,
+    CALL_STATE_MT_RINGING = 11,
+    CALL_STATE_MT_TALKING = 12,
+    CALL_STATE_MT_HOLD = 13,
+    CALL_STATE_EX_NEGOTIATING = 14,
+    CALL_STATE_EX_CALLING = 15,
+    CALL_STATE_EX_RINGING = 16,
+    CALL_STATE_EX_TALKING = 17,
+    CALL_STATE_FILE_TRANSFER = 19,
+};
+
+// What a peer is to us while a call with it is being set up.
+enum class Role {
+    Callee,     // our user calls or invites it, or joins a conference that it is in
+    Caller,     // it calls or invites our user
+    Joiner,     // it was invited into our talk by somebody else
+    Announced,  // our inviter says that it takes part; we have not spoken to it yet
+};
+
+// One peer with whom a call is being set up.
+struct CallLeg {
+    std::string address;
+    Role role{};
+    bool negotiated = false;  // the Negotiation has been answered
+    bool rung = false;        // a callee has answered our Ring
+    bool inHistory = false;
+    int recordPermit = 0;
+};
+
+using CallLegs = std::vector<CallLeg>;
+
+inline auto* FindLeg(auto& legs, Text address) {
+    const auto leg = std::ranges::find(legs, address, &CallLeg::address);
+    return leg == legs.end() ? nullptr : &*leg;
+}
+
+// Cleared by every return to idle.
+struct CallFlags {
+    bool m_bCalling = false;        // our user placed a call that nobody has answered yet
+    bool m_bExFromHold = false;     // our user placed the extension call, and another call is held meanwhile
+    bool m_bHeldByPartner = false;  // only the side that holds may resume or transfer
+    bool m_bTransferred = false;    // the call ends because it is handed on
+    bool m_bEnded = false;          // somebody chose to end or refuse it
+    std::string m_strMtOwner;       // who invited our user into a conference
+    std::string m_strAudioCodec{DEFAULT_AUDIO_CODEC};
+    int m_nPartnerRecordPermit = 0;
+    std::string m_strRecordAsker;  // whose request to record our user has yet to answer
+};
+
+struct CCall : CallFlags {
+    std::atomic<int> m_nCallState = CALL_STATE_IDLE;
+    std::atomic<bool> m_bCameraWatch = false;
+    std::atomic<bool> m_bRecording = false;
+
+    CallLegs m_listCalling;
+    CallLegs m_listMtCalling;
+    CallLegs m_listExCalling;
+    std::vector<std::string> m_listTalkPartner;
+    std::string m_strExPartner;
+    std::vector<std::string> m_listFilePartner;
+
+    PartnerLabel m_partnerLabel;
+    PartnerLabel m_exLabel;
+
+    const std::string m_strImageCodec{DEFAULT_IMAGE_CODEC};
+    const std::vector<std::string> m_arrAudioCodecList{std::string(DEFAULT_AUDIO_CODEC), "IPP_AMRWB"};
+
+    CallState State() const { return static_cast<CallState>(m_nCallState.load()); }
+    bool IsIn(std::same_as<CallState> auto... states) const { return ((State() == states) || ...); }
+
+    bool IsTalkPartner(Text address) const;
+    // Everybody in any of the lists.
+    std::vector<std::string> CallPeers() const;
+    bool IsCallPeer(Text address) const;
+};
+
+}  // namespace mirvale

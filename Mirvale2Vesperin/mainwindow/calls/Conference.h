@@ -1,0 +1,37 @@
+// A talk that grows by invitation. The invitee is told who takes part and calls each of them itself, so that everybody
+// ends up with a call, and media channels, to everybody else. UI thread only.
+#pragma once
+
+#include "Mirvale2Vesperin/mainwindow/calls/CallFamily.h"
+
+namespace mirvale {
+
+class CConference final : public CCallFamily {
+public:
+    explicit CConference(const CallContext& context);
+
+    // The call button during a talk, and while an invitation rings.
+    void InviteSelection();
+    void Join();
+
+    void OnControlMtNego(const CPeer& peer, const T_CONTROL& record);
+    void OnControlMtRing(const CPeer& peer, const T_CONTROL& record);
+    void OnControlMtTalk(const CPeer& peer, Kind kind);
+    void OnControlMtWait(const CPeer& peer);
+    void OnControlMtEnd(const CPeer& peer);
+
+private:
+    bool SendSet(const CPeer& peer) override;
+    bool SendRing(const CPeer& peer) override;
+    bool SendNegotiation(const CPeer& peer, ConferenceMode mode);
+    bool SendTalk(const CPeer& peer);
+
+    // Why the selection cannot be invited; empty when it can.
+    Text FindObstacle();
+    void OnNegotiationRequest(const CPeer& peer, std::uint16_t mode);
+    void OnInvitationRings(const CPeer& peer, const T_CONTROL& record);
+    void BeginTalk(const CPeer& peer);
+    DspMode FitTalkWindowToScreen() const;
+};
+
+}  // namespace mirvale

@@ -1,0 +1,89 @@
+#include "Mirvale2Vesperin/mainwindow/calls/Liveness.h"
+
+#include "Mirvale2Vesperin/mainwindow/Timers.h"
+
+namespace mirvale {
+namespace {
+
+// In ticks of the partner check: two Alive requests in a row may get lost.
+constexpr int ALIVE_COUNTDOWN = 30;
+
+}  // namespace
+
+CLiveness::CLiveness(CClock& clock, CTelephone& telephone, CPeers& peers, const CCall& call)
+    : m_telephone(telephone),
+      m_peers(peers),
+      m_call(call),
+      m_timerPartnerCheck(clock, [this] { OnPartnerCheck(); }),
+      m_timerKeepAlive(clock, [this] { OnKeepAlive(); }) {}
+
+void CLiveness::StartPartnerCheck() {
+    m_timerPartnerCheck.Start(TIMER_PARTNER_CHECK);
+}
+
+void CLiveness::StartKeepAlive(const CPeer& partner) {
+    m_telephone.SendControlAliveENQ(partner.address, partner.Via());
+    // Restarting it for each newcomer would starve the partners who are there already.
+    if (!m_timerKeepAlive.IsRunning()) m_timerKeepAlive.Start(TIMER_KEEP_ALIVE);
+}
+
+void CLiveness::OnControlAlive(const CPeer& peer) {
+    peer.info->m_nAliveCount = ALIVE_COUNTDOWN;
+}
+
+void CLiveness::OnControlStatus(const CPeer& peer, Kind kind) {
+    if (kind == KIND_ENQ) m_telephone.SendControlStatusACK(peer.address, m_call.State(), peer.Via());
+}
+
+void CLiveness::OnPartnerCheck() {
+    if (m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_MT_TALKING, CALL_STATE_HOLD)) CountDown(m_call.m_listTalkPartner);
+    if (m_call.IsIn(CALL_STATE_FILE_TRANSFER)) CountDown(m_call.m_listFilePartner);
+
+    // Nobody should go on ringing for, or talking to, a peer who has logged out or whose gateway is gone.
+    const auto closeIfOffline = [this](Text address) {
+        if (!m_peers.Find(address)) m_peers.Close(address, CLOSE_PEER_OFFLINE);
+    };
+    for (const CallLegs* legs : {&m_call.m_listCalling, &m_call.m_listMtCalling, &m_call.m_listExCalling}) {
+        for (const CallLeg& leg : *legs) {
+            if (leg.negotiated || m_peers.Gateway().empty()) closeIfOffline(leg.address);
+        }
+    }
+    if (!m_call.m_strExPartner.empty()) closeIfOffline(m_call.m_strExPartner);
+}
+
+// A countdown of 0 is not armed: some terminals never send Alive.
+void CLiveness::CountDown(const std::vector<std::string>& partners) {
+    for (const std::string& address : partners) {
+        const std::optional<CPeer> partner = m_peers.Find(address);
+        if (!partner) {
+            m_peers.Close(address, CLOSE_PEER_OFFLINE);
+        } else if (int& left = partner->info->m_nAliveCount; left > 0 && --left == 0) {
+            m_peers.Close(address, CLOSE_TIMEOUT);
+        }
+    }
+}
+
+void CLiveness::OnKeepAlive() {
+    for (const std::vector<std::string>* partners : {&m_call.m_listTalkPartner, &m_call.m_listFilePartner}) {
+        for (const std::string& address : *partners) {
+            if (const std::optional<CPeer> peer = m_peers.Find(address)) {
+                m_telephone.SendControlAliveENQ(address, peer->Via());
+            }
+        }
+    }
+    for (const CallLegs* legs : {&m_call.m_listMtCalling, &m_call.m_listExCalling}) {
+        for (const CallLeg& leg : *legs) Probe(leg.address);
+    }
+    Probe(m_call.m_strExPartner);
+}
+
+// Invitees and extension partners send no Alive, yet another call waits on them. Every terminal answers Status.
+void CLiveness::Probe(Text address) {
+    const std::optional<CPeer> peer = m_peers.Find(address);
+    if (!peer) return;
+    if (m_peers.IsAwaited(address, CMD_STATUS)) return m_peers.Close(address, CLOSE_TIMEOUT);
+    m_telephone.SendControlStatusENQ(address, peer->Via());
+    m_peers.Await(address, CMD_STATUS);
+}
+
+}  // namespace mirvale

@@ -1,0 +1,173 @@
+#include "Mirvale2Vesperin/mainwindow/features/Chat.h"
+
+#include "MirvaleCommon/books/MyPhoneBook.h"
+#include "MirvaleSocket/media/ChatClient.h"
+#include "shared/Address.h"
+#include "shared/Log.h"
+
+namespace mirvale {
+namespace {
+
+constexpr std::uint16_t CHAT_TERMINAL_TYPES[] = {32, 34, 48, 53, 80};
+constexpr Text CHAT_SET_UP = "チャットNS";
+
+}  // namespace
+
+void CChat::OnBnClickedChat(const Selection& selection) {
+    const std::vector<std::string>& selected = selection.m_arrSelected;
+    if (selected.empty()) return m_dialogs.ShowErrorMessage("チャットを行うユーザを選んでください。");
+    if (selected.size() > 1) return m_dialogs.ShowErrorMessage("代表番号へのチャットはできません。");
+    Open(selected.front(), selection.m_strSelName);
+}
+
+void CChat::OpenChatDialog() {
+    if (m_call.IsIn(CALL_STATE_MT_CALLING, CALL_STATE_MT_RINGING, CALL_STATE_MT_TALKING, CALL_STATE_MT_HOLD)) return;
+    if (m_call.IsIn(CALL_STATE_EX_TALKING)) return Open(m_call.m_strExPartner, {});
+    if (!m_call.m_listTalkPartner.empty()) Open(m_call.m_listTalkPartner.front(), {});
+}
+
+// One who is offline is not refused: the past conversation can still be read.
+void CChat::Open(const std::string& partner, Text name) {
+    const std::optional<CPeer> peer = m_peers.Find(partner);
+    if (peer && !std::ranges::count(CHAT_TERMINAL_TYPES, peer->TerminalType())) {
+        return m_dialogs.ShowErrorMessage("宛先ユーザが、チャットに対応していません。");
+    }
+    WindowOf(partner, name).Show();
+}
+
+CChatView& CChat::WindowOf(const std::string& partner, Text name) {
+    std::unique_ptr<CChatView>& window = m_listChatDialog[partner];
+    if (!window) window = m_dialogs.CreateChatView();
+
+    ChatParties parties{.partnerName = name.empty() ? m_myPhoneBook.GetName(partner) : std::string(name),
+                        .partnerAddress = partner,
+                        .myName = m_me.m_strMyName,
+                        .myAddress = m_me.m_strMyAddress};
+    if (parties.partnerName.empty()) parties.partnerName = partner;
+    std::string sub;
+    SplitAddress(partner, parties.partnerUserId, sub);
+    window->SetParties(parties);
+    UpdateChatUserInfo();
+    return *window;
+}
+
+bool CChat::IsAnyWindowOpen() const {
+    return std::ranges::any_of(m_listChatDialog, [](const auto& entry) { return entry.second->IsShown(); });
+}
+
+void CChat::UpdateChatUserInfo() {
+    for (const auto& [partner, window] : m_listChatDialog) {
+        const std::optional<CPeer> peer = m_peers.Find(partner);
+        window->SetPartnerVersion(peer ? std::optional(peer->info->m_nVersion) : std::nullopt);
+    }
+}
+
+// A text that was on its way will get neither its acknowledgement nor its time-out now.
+void CChat::OnLoggedOut() {
+    for (const auto& [partner, window] : m_listChatDialog) {
+        m_telephone.DeleteChat(partner);
+        window->EnableSendButton(true);
+    }
+    UpdateChatUserInfo();
+}
+
+bool CChat::OnChatSend(Text partner, Text text) {
+    const std::string gateway = m_peers.Gateway();
+    if (gateway.empty()) {
+        m_dialogs.ShowErrorMessage("サーバとの接続が切断されているため、送信できませんでした。");
+    } else if (!m_peers.Find(partner)) {
+        m_dialogs.ShowErrorMessage("宛先ユーザがオフラインのため、送信できませんでした。");
+    } else if (!m_telephone.SendUDPChatControlENQ(partner, text, gateway)) {
+        m_dialogs.ShowErrorMessage("宛先ユーザとの通信が確立できませんでした。");
+    } else {
+        EnableSendButton(partner, false);
+        return true;
+    }
+    return false;
+}
+
+bool CChat::OnChatKeepAlive(Text partner) {
+    return !m_peers.Gateway().empty() && m_peers.Find(partner) && m_telephone.SendChatDummy(partner);
+}
+
+void CChat::OnUDPChatControl(const std::string& partner, const T_CONTROL& record) {
+    CChatClient* socket = m_telephone.GetChatClient(partner);
+    if (record.header.kind == KIND_ENQ) {
+        // The channel stands only if it does on both sides: a partner that has made a new socket has another port.
+        if (CRecordReader body = record.Fields(); socket && !body.AtEnd()) socket->m_bNegoEnd = body.U32() != 0;
+        const auto answer =
+            socket && socket->m_bNegoEnd ? &CTelephone::SendUDPChatControlACK : &CTelephone::SendUDPChatControlNAK;
+        (m_telephone.*answer)(partner, m_peers.Gateway());
+    } else if (socket && record.header.kind == KIND_ACK) {
+        m_telephone.SetUDPChatTimerReset(partner);
+        SendPendingText(partner);
+    } else if (socket) {
+        DiscoverOwnAddress(partner);
+    }
+}
+
+void CChat::DiscoverOwnAddress(Text partner) {
+    const std::optional<CPeer> peer = m_peers.Find(partner);
+    if (peer && m_telephone.CreateUDPChatClient(partner, true)) {
+        m_telephone.SendUDPChatNego(partner, peer->info->m_strDNSServer);
+    }
+}
+
+void CChat::OnChatAddr(const std::string& partner, const AddressAnswer& own) {
+    if (!m_telephone.SendUDPChatAddrENQ(partner, own.host, own.port, m_peers.Gateway())) return;
+    m_telephone.SetUDPChatNegoEND(partner);
+    WriteLogOPE(CHAT_SET_UP, "自己アドレス解決");
+}
+
+void CChat::OnUDPChatAddr(const std::string& partner, const T_CONTROL& record) {
+    if (record.header.kind == KIND_NAK) return m_telephone.CloseChat(partner);
+    CRecordReader body = record.Fields();
+    const Endpoint endpoint{body.String(), body.I32()};
+    if (record.header.kind != KIND_ENQ || !body.Ok()) return;
+
+    if (!m_telephone.GetUDPChatNegoEND(partner)) DiscoverOwnAddress(partner);
+    m_telephone.SetUDPChatConnectHost(partner, endpoint.host, endpoint.port);
+    m_telephone.SendUDPChatAddrACK(partner, m_peers.Gateway());
+    SendPendingText(partner);
+    WriteLogOPE(CHAT_SET_UP, "相手アドレス解決");
+}
+
+void CChat::SendPendingText(Text partner) {
+    const CChatClient* socket = m_telephone.GetChatClient(partner);
+    if (socket && !socket->m_strPendingText.empty())
+        m_telephone.SendChat(partner, std::string(socket->m_strPendingText));
+}
+
+void CChat::OnChatText(const std::string& partner, Text text) {
+    m_telephone.SendUDPChatControlDataACK(partner, m_peers.Gateway());
+    ShowText(partner, text);
+}
+
+void CChat::OnControlChat(const std::string& partner, const T_CONTROL& record) {
+    CRecordReader body = record.Fields();
+    if (const std::string text = body.String(); body.Ok()) ShowText(partner, text);
+}
+
+void CChat::ShowText(const std::string& partner, Text text) {
+    CChatView& window = WindowOf(partner, {});
+    window.AddText(text);
+    window.Show();
+}
+
+void CChat::OnUDPChatControlData(Text partner) {
+    m_telephone.SetUDPChatTimerReset(partner);
+    EnableSendButton(partner, true);
+}
+
+void CChat::OnChatTimeout(Text partner) {
+    m_dialogs.ShowErrorMessage("チャットメッセージ送信に失敗しました。\n宛先がオフラインの可能性があります。");
+    EnableSendButton(partner, true);
+}
+
+void CChat::EnableSendButton(Text partner, bool enable) {
+    if (const auto entry = m_listChatDialog.find(partner); entry != m_listChatDialog.end()) {
+        entry->second->EnableSendButton(enable);
+    }
+}
+
+}  // namespace mirvale

@@ -1,0 +1,58 @@
+// Text chat: one window for each partner, and the UDP channel that is set up when there is a text to send.
+// UI thread only.
+#pragma once
+
+#include <map>
+
+#include "Mirvale2Vesperin/mainwindow/Peers.h"
+#include "Mirvale2Vesperin/mainwindow/PhoneViews.h"
+#include "Mirvale2Vesperin/mainwindow/calls/Call.h"
+
+namespace mirvale {
+
+class CChat {
+public:
+    CChat(CTelephone& telephone, CPeers& peers, const CMyPhoneBook& book, const CCall& call, const Profile& me,
+          CDialogViews& dialogs)
+        : m_telephone(telephone), m_peers(peers), m_myPhoneBook(book), m_call(call), m_me(me), m_dialogs(dialogs) {}
+
+    // The chat buttons of the selection screen and of the in-call window.
+    void OnBnClickedChat(const Selection& selection);
+    void OpenChatDialog();
+
+    bool IsAnyWindowOpen() const;
+    // Tells every window whether its partner is online.
+    void UpdateChatUserInfo();
+    void OnLoggedOut();
+
+    // From the windows.
+    bool OnChatSend(Text partner, Text text);
+    bool OnChatKeepAlive(Text partner);
+
+    // From the engine.
+    void OnUDPChatControl(const std::string& partner, const T_CONTROL& record);
+    void OnChatAddr(const std::string& partner, const AddressAnswer& own);
+    void OnUDPChatAddr(const std::string& partner, const T_CONTROL& record);
+    void OnChatText(const std::string& partner, Text text);
+    void OnControlChat(const std::string& partner, const T_CONTROL& record);
+    void OnUDPChatControlData(Text partner);
+    void OnChatTimeout(Text partner);
+
+private:
+    void Open(const std::string& partner, Text name);
+    CChatView& WindowOf(const std::string& partner, Text name);
+    void ShowText(const std::string& partner, Text text);
+    void EnableSendButton(Text partner, bool enable);
+    void DiscoverOwnAddress(Text partner);
+    void SendPendingText(Text partner);
+
+    CTelephone& m_telephone;
+    CPeers& m_peers;
+    const CMyPhoneBook& m_myPhoneBook;
+    const CCall& m_call;
+    const Profile& m_me;
+    CDialogViews& m_dialogs;
+    std::map<std::string, std::unique_ptr<CChatView>, std::less<>> m_listChatDialog;
+};
+
+}  // namespace mirvale

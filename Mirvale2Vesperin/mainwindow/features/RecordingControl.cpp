@@ -1,0 +1,172 @@
+#include "Mirvale2Vesperin/mainwindow/features/RecordingControl.h"
+
+#include "shared/Log.h"
+
+namespace mirvale {
+namespace {
+
+constexpr Millis FINISH_LIMIT = 60s;
+// Older terminals do not know the recording requests.
+constexpr std::uint32_t FIRST_RECORDING_VERSION = 0x20100;
+
+struct StatusText {
+    RecordStatus status;
+    Text text;
+    bool endsRecorder = false;
+    int retryCode = CDialogViews::NO_RETRY;
+};
+
+constexpr StatusText STATUS_TEXTS[] = {
+    {RECORD_STATUS_PROCESS_FAILED, "録画の起動に失敗しました。Mirvaleを再起動してください。", true},
+    {RECORD_STATUS_PIPE_FAILED,
+     "録画の初期化の準備に失敗しました。\n※閉じるボタンを押した場合、録画機能を使用することができません。", true, 1},
+    {RECORD_STATUS_RESET_FAILED, "録画プロセスのリセットに失敗しました。", true},
+    {RECORD_STATUS_NO_STREAM, "設定画面の、録画の設定を選択してください。"},
+    {RECORD_STATUS_NOT_READY, "Mirvaleを再起動してください。"},
+    {RECORD_STATUS_OPEN_FAILED, "録画プロセスのオープンに失敗しました。"},
+    {RECORD_STATUS_TOO_SHORT, "録画データが少ないため、録画ファイルを作成しませんでした。"},
+    {RECORD_STATUS_APPEND_FAILED, "録画プロセスへの書込みに失敗しました。"},
+    {RECORD_STATUS_CLOSE_FAILED, "録画プロセスのクローズに失敗しました。"},
+    {RECORD_STATUS_VIDEO_TIMEOUT, "録画ファイルの作成に失敗しました。(1)"},
+    {RECORD_STATUS_MUX_START_FAILED, "録画の起動に失敗しました。Mirvaleを再起動してください。"},
+    {RECORD_STATUS_MUX_TIMEOUT, "録画ファイルの作成に失敗しました。(2)"},
+    {RECORD_STATUS_SAVED, "録画ファイルを保存しました。"},
+    {RECORD_STATUS_WAVE_FAILED, "音声ファイルの書込みに失敗しました。"},
+    {RECORD_STATUS_JPEG_FAILED, "画像ファイルの書込みに失敗しました。"},
+};
+
+}  // namespace
+
+void CRecordingControl::StartRecorder() {
+    if (m_pRecordComm) return;
+    m_pRecordComm =
+        std::make_unique<CRecordComm>(m_clock, [this](RecordStatus status, const std::optional<std::string>& text) {
+            OnRecordStatus(status, text.has_value());
+        });
+    m_telephone.InitTelephone(m_pRecordComm.get());
+}
+
+// Should it fail again, the recorder will say so again.
+void CRecordingControl::RestartRecorder(int retryCode) {
+    if (!m_pRecordComm) return;
+    m_bRecorderFailed = false;
+    m_pRecordComm->PostRestart(retryCode);
+    if (m_call.IsIn(CALL_STATE_TALKING)) UpdateRecordButton();
+}
+
+void CRecordingControl::Shutdown() {
+    if (m_pRecordComm && !m_pRecordComm->Finish(FINISH_LIMIT)) {
+        WriteLogERR("CDialogMenu::DestroyWindow()", "WaitForSingleObject()",
+                    "録画通信スレッドは正常に終了できませんでした。");
+    }
+    m_telephone.InitTelephone(nullptr);
+    m_pRecordComm.reset();
+}
+
+void CRecordingControl::UpdateRecordButton() {
+    if (!m_pRecordComm) return;
+    const std::vector<std::string>& partners = m_call.m_listTalkPartner;
+    const std::optional<CPeer> partner = partners.empty() ? std::nullopt : m_peers.Find(partners.front());
+    m_views.talk.ShowRecordButton(partner && partner->info->m_nVersion >= FIRST_RECORDING_VERSION &&
+                                  !m_bRecorderFailed);
+}
+
+void CRecordingControl::Suspend() {
+    m_views.talk.ShowRecordButton(false);
+    if (m_call.m_bRecording) SendRecordingEnd();
+    // In a conference the partner stops as we do. During an extension call it goes on, and may still say that it stops.
+    if (m_call.IsIn(CALL_STATE_MT_TALKING)) SetPartnerRecording(false);
+    CloseQuestions();
+}
+
+void CRecordingControl::Reset() {
+    SetRecording(false);
+    SetPartnerRecording(false);
+    CloseQuestions();
+}
+
+void CRecordingControl::OnRecordButton() {
+    if (m_call.m_bRecording) return SendRecordingEnd();
+    if (m_pRecordComm && m_call.IsIn(CALL_STATE_TALKING)) StartRecording();
+}
+
+void CRecordingControl::StartRecording() {
+    if (m_call.m_nPartnerRecordPermit == 1) {
+        if (SendToPartner(SendBare<&CTelephone::SendControlRecordingStartENQ>)) SetRecording(true);
+    } else if (const std::optional<CPeer> asked = SendToPartner(SendBare<&CTelephone::SendControlRecordingNegoENQ>)) {
+        m_peers.Await(asked->address, CMD_RECORDING_NEGO);
+        m_views.recordPopup.Show(POPUP_MODE_RECORD_WAIT, "録画許可を求めています。");
+        m_views.talk.EnableButton(IDC_TALK_RECORD, false);
+    }
+}
+
+void CRecordingControl::SendRecordingEnd() {
+    SetRecording(false);
+    SendToPartner(SendBare<&CTelephone::SendControlRecordingEndENQ>);
+}
+
+void CRecordingControl::AcceptRecording() {
+    if (!m_call.m_strRecordAsker.empty() && SendToPartner(SendBare<&CTelephone::SendControlRecordingNegoACK>))
+        SetPartnerRecording(true);
+    CloseQuestions();
+}
+
+void CRecordingControl::RefuseRecording() {
+    SendToPartner(SendBare<&CTelephone::SendControlRecordingNegoNAK>);
+    CloseQuestions();
+}
+
+// One record both refuses the partner's request and withdraws our own.
+void CRecordingControl::CancelRecordingRequest() {
+    RefuseRecording();
+}
+
+void CRecordingControl::OnControlRecNego(const CPeer& peer, Kind kind) {
+    switch (kind) {
+    case KIND_ENQ:
+        m_call.m_strRecordAsker = peer.address;
+        m_views.recordPopup.Show(POPUP_MODE_RECORD_REQUEST,
+                                 Format("%sから録画要求です。", m_peers.GetDisplayName(peer.address).c_str()));
+        return m_views.talk.EnableButton(IDC_TALK_RECORD, false);
+    case KIND_ACK: CloseQuestions(); return SetRecording(true);
+    case KIND_NAK: CloseQuestions(); return m_views.dialogs.ShowErrorMessage("録画要求は取消されました。");
+    }
+}
+
+// The first one that can be reached; those before it are closed.
+std::optional<CPeer> CRecordingControl::SendToPartner(BareSender sender) {
+    for (CPeer& partner : m_peers.FindOrClose(m_call.m_listTalkPartner)) {
+        if (sender(m_peers, m_telephone, partner)) return std::move(partner);
+        m_peers.Close(partner.address);
+    }
+    return std::nullopt;
+}
+
+void CRecordingControl::CloseQuestions() {
+    m_call.m_strRecordAsker.clear();
+    for (const std::string& partner : m_call.m_listTalkPartner) m_peers.StopAwaiting(partner, CMD_RECORDING_NEGO);
+    m_views.recordPopup.Hide();
+    m_views.talk.EnableButton(IDC_TALK_RECORD, true);
+}
+
+void CRecordingControl::SetRecording(bool recording) {
+    if (!m_pRecordComm || m_call.m_bRecording.exchange(recording) == recording) return;
+    if (recording) {
+        m_pRecordComm->PostStart();
+    } else {
+        m_pRecordComm->PostStop();
+    }
+    m_views.talk.SetRecording(recording);
+}
+
+void CRecordingControl::OnRecordStatus(RecordStatus status, bool withText) {
+    const StatusText* row = std::ranges::find(STATUS_TEXTS, status, &StatusText::status);
+    if (row == std::end(STATUS_TEXTS)) return;
+    if (row->endsRecorder) m_bRecorderFailed = true;
+
+    if (!withText) return m_views.dialogs.ShowError(row->text, row->retryCode);
+    if (status != RECORD_STATUS_SAVED) return m_views.dialogs.ShowErrorMessage(row->text);
+    if (!m_call.IsIn(CALL_STATE_MT_TALKING)) m_views.talk.SetStatusText(row->text);
+}
+
+}  // namespace mirvale
