@@ -35,8 +35,9 @@ std::vector<std::string> EncoderArguments(const VideoOrder& order, const Path& o
 Bytes StreamHeader(const VideoOrder& order) {
     constexpr std::uint16_t VERSION = 0, SIZE = 32;
     CByteWriter header;
-    header.Append(AsBytes("DKIF")).U16(VERSION).U16(SIZE).Append(AsBytes("MJPG")).U16(order.width).U16(order.height);
-    header.U32(order.framesPerSecond).U32(1);
+    header.Append(AsBytes("DKIF")).U16(VERSION).U16(SIZE).Append(AsBytes("MJPG"));
+    // No width and height: the decoder would take pictures much smaller than that for the halves of interlaced ones.
+    header.U16(0).U16(0).U32(order.framesPerSecond).U32(1);
     return header.Zeros(SIZE - header.Size()).Release();
 }
 

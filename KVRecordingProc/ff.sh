@@ -23,7 +23,9 @@ for part in "$video" "$received" "$sent"; do
     [ -z "$part" ] || set -- "$@" -i "file:$part"
 done
 # The two sides mostly take turns, so each keeps its full volume.
-[ -z "$received" ] || [ -z "$sent" ] || set -- "$@" -filter_complex amix=inputs=2:duration=longest:normalize=0
+if [ -n "$received" ] && [ -n "$sent" ]; then
+    set -- "$@" -filter_complex 'amix=inputs=2:duration=longest:normalize=0[mix]' -map '0:v?' -map '[mix]'
+fi
 
 # Without -xerror, a disk that fills up at the very end counts as a success.
 "$ffmpeg" -nostdin -loglevel error -xerror -y "$@" -c:v copy -c:a pcm_s16le -f avi "file:$temporary"
