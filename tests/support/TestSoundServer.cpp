@@ -1,5 +1,9 @@
 #include "tests/support/TestSoundServer.h"
 
+#ifdef __SANITIZE_THREAD__
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <QProcess>
 
 #include <algorithm>
@@ -128,6 +132,12 @@ std::optional<Millis> CTestMicrophone::MeasureDelayTo(CTestLoudspeaker& loudspea
 }
 
 CTestSoundServer::CTestSoundServer() {
+#ifdef __SANITIZE_THREAD__
+    // The sanitizer takes seconds to read the symbols for its first suppression. Later, that would pass for a hung
+    // server.
+    char ignored[8];
+    __sanitizer_symbolize_pc(__builtin_return_address(0), "%f", ignored, sizeof ignored);
+#endif
     setenv("PULSE_SERVER", ("unix:" + (m_folder.Get() / "socket").string()).c_str(), 1);
     Restart();
 }

@@ -99,7 +99,7 @@ TEST_F(AudioDevice, RefusesQuietlyWhatIsNotThereOrOutOfTurn) {
 
 TEST_F(AudioDevice, HandsOverWhatTheMicrophoneHearsUntilItIsClosed) {
     microphone.Hum(700);
-    ASSERT_TRUE(device.RecOpen("Taro's microphone") && device.RecStart()) << LogText();
+    ASSERT_TRUE(device.RecOpen("Taro's microphone") && device.RecStart());
     ASSERT_TRUE(Eventually([&] { return ToneTime(ToSamples(captured), 700) >= 600ms; }));
     EXPECT_TRUE(microphone.IsInUse());
 
