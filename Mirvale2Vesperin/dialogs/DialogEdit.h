@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <optional>
-
 #include "MirvaleCommon/books/BookEditing.h"
 
 class QComboBox;

@@ -32,7 +32,6 @@ private:
     void LayOut(CCustomButton& close);
     void Fill();
     void UpdateButtons();
-    bool CheckSelection();
 
     void OnCall();
     void OnAdd();

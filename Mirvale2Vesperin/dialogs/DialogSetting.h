@@ -26,7 +26,7 @@ public:
     ~CDialogSetting() override;
 
     // Dropped unless the gateway dialog is waiting for it.
-    void SetGatewaySearchResult(const std::optional<GatewayAddress>& found);
+    void SetGatewaySearchResult(const std::optional<GatewayFields>& found);
 
     void accept() override;
 
@@ -47,7 +47,7 @@ private:
 
     CPhoneCommands& m_commands;
     CImageDevice& m_imageDevice;
-    GatewayAddress m_gateway;
+    GatewayFields m_gateway;
     bool m_bGatewayConfirmed = false;
     CDialogSettingGateway* m_pGatewayDialog = nullptr;  // while it is open
 

@@ -10,22 +10,23 @@ class QLineEdit;
 
 namespace mirvale {
 
-using GatewayAddress = CDialogViews::FoundGateway;
+// As the user left them: either may be missing.
+using GatewayFields = CDialogViews::FoundGateway;
 
 inline constexpr int NO_PORT = -1;
 
-bool IsUsableGateway(const GatewayAddress& gateway);
+bool IsUsableGateway(const GatewayFields& gateway);
 
 class CDialogSettingGateway final : public QDialog {
 public:
     // `ownAddress` goes out with a search.
-    CDialogSettingGateway(QWidget* parent, CPhoneCommands& commands, Text ownAddress, GatewayAddress gateway);
+    CDialogSettingGateway(QWidget* parent, CPhoneCommands& commands, Text ownAddress, GatewayFields gateway);
 
     // What was entered, once the dialog is accepted. Blank fields give an empty host and NO_PORT.
-    const GatewayAddress& GetGateway() const { return m_gateway; }
+    const GatewayFields& GetGateway() const { return m_gateway; }
 
     // WM_GATEWAY_SEARCH_RESULT: the gateway that answered, or nothing.
-    void SetSearchResult(const std::optional<GatewayAddress>& found);
+    void SetSearchResult(const std::optional<GatewayFields>& found);
 
     void accept() override;
 
@@ -36,7 +37,7 @@ private:
 
     CPhoneCommands& m_commands;
     std::string m_strOwnAddress;
-    GatewayAddress m_gateway;
+    GatewayFields m_gateway;
     QLineEdit* m_pHost;
     QLineEdit* m_pPort;
     QPushButton* m_pSearch;
