@@ -66,7 +66,7 @@ TEST(CaptureRing, CutsSoundIntoBuffersAndLosesWhatFindsThemFull) {
 constexpr std::size_t BLOCK = 3200;
 
 // A block arrives each time that the device has played `played` bytes. Returns all that was written.
-Samples Call(std::size_t& backlog, int blocks, const std::function<std::size_t(int)>& played) {
+Bytes Call(std::size_t& backlog, int blocks, const std::function<std::size_t(int)>& played) {
     const Bytes tone = ToBytes(MakeTone(150, 200ms));
     CBacklogLimit limit(BLOCK);
     Bytes written;
@@ -76,12 +76,12 @@ Samples Call(std::size_t& backlog, int blocks, const std::function<std::size_t(i
         backlog += block.size() - played(i);
         written.insert(written.end(), block.begin(), block.end());
     }
-    return ToSamples(written);
+    return written;
 }
 
 TEST(BacklogLimit, WorksOffABurstWithoutAClick) {
     std::size_t backlog = 3 * BLOCK;
-    const Samples sound = Call(backlog, 60, [](int) { return BLOCK; });
+    const Samples sound = ToSamples(Call(backlog, 60, [](int) { return BLOCK; }));
     EXPECT_THAT(backlog, testing::AllOf(testing::Le(BLOCK), testing::Ge(BLOCK * 8 / 10)));
     const auto jumps = [](int a, int b) { return std::abs(a - b) > 500; };  // The tone's steepest step is 471.
     EXPECT_EQ(std::ranges::adjacent_find(sound, jumps), sound.end());
@@ -94,7 +94,7 @@ TEST(BacklogLimit, FollowsAFastSenderForTenMinutesAndLeavesJitterAlone) {
 
     backlog = BLOCK;
     const auto unevenly = [](int i) { return i % 10 == 0 ? 0 : i % 10 == 8 ? 2 * BLOCK : BLOCK; };
-    EXPECT_EQ(Call(backlog, 200, unevenly).size(), 200 * BLOCK / 2);
+    EXPECT_EQ(Call(backlog, 200, unevenly).size(), 200 * BLOCK);
 }
 
 }  // namespace
