@@ -10,6 +10,7 @@ set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 
 # bin/ is the program folder; a copy of it runs from anywhere.
 set(MIRVALE_PROGRAM_FOLDER ${PROJECT_BINARY_DIR}/bin)
+set(MIRVALE_INSTALL_FOLDER lib/mirvale)
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 set(CMAKE_INSTALL_RPATH $ORIGIN)
 
@@ -58,6 +59,7 @@ function(mirvale_library name)
     else()
         add_library(${name} SHARED)
         set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${MIRVALE_PROGRAM_FOLDER})
+        install(TARGETS ${name} DESTINATION ${MIRVALE_INSTALL_FOLDER})
     endif()
     mirvale_fill_target(${name} PUBLIC ${ARGN})
 endfunction()
@@ -66,6 +68,7 @@ endfunction()
 function(mirvale_program name)
     add_executable(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIRVALE_PROGRAM_FOLDER})
+    install(TARGETS ${name} DESTINATION ${MIRVALE_INSTALL_FOLDER})
     mirvale_fill_target(${name} PRIVATE ${ARGN})
 endfunction()
 

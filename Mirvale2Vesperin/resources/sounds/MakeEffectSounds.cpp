@@ -41,6 +41,8 @@ constexpr Note RING[] = {
     {0.00, 0.5, E5}, {0.13, 0.5, G5}, {0.26, 0.5, C6}, {0.39, 0.6, G5},
     {0.70, 0.5, E5}, {0.83, 0.5, G5}, {0.96, 1.2, C6},
 };
+// Two notes in quick turns, for an alarm from a care terminal: urgent, and like nothing else here.
+constexpr Note ALARM[] = {{0.0, 0.2, A5}, {0.2, 0.2, F5}, {0.4, 0.2, A5}, {0.6, 0.2, F5}};
 // Four bars for a music box, over a soft lower voice.
 constexpr Note HOLD[] = {
     {0.0, 1.2, E5}, {0.5, 1.2, G5}, {1.0, 1.2, A5}, {1.5, 1.2, G5},  {0.0, 2.0, C5, 0.5},
@@ -55,6 +57,7 @@ constexpr Note CLOSE[] = {{0.00, 0.3, G5}, {0.11, 0.3, E5}, {0.22, 0.38, C5}};
 
 constexpr Sound SOUNDS[] = {
     {"effect_call.wav",  3.0, Voice::Chime, 0.70, RING},
+    {"effect_alm.wav",   1.2, Voice::Tone,  0.70, ALARM},
     {"effect_wait.wav",  8.0, Voice::Chime, 0.35, HOLD},
     {"effect_busy.wav",  1.0, Voice::Tone,  0.30, BUSY},
     {"effect_close.wav", 0.6, Voice::Chime, 0.45, CLOSE},

@@ -101,7 +101,8 @@ TEST_F(Artwork, QtSpeaksJapaneseInAJapaneseFace) {
 }
 
 TEST(EffectSounds, ArePlayableAudibleAndRepeatWithoutAClick) {
-    for (const char* name : {"effect_call.wav", "effect_wait.wav", "effect_busy.wav", "effect_close.wav"}) {
+    for (const char* name :
+         {"effect_call.wav", "effect_alm.wav", "effect_wait.wav", "effect_busy.wav", "effect_close.wav"}) {
         SCOPED_TRACE(name);
         const Bytes file = ReadFile(ProgramFolder() / name).value_or(Bytes());
         const auto wave = ParseWaveFile(file);
