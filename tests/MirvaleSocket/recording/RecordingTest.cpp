@@ -20,7 +20,7 @@ TEST_F(Recorder, TenSecondsOfACallPlayWithBothVoicesInTimeWithThePicture) {
     EXPECT_EQ(VideoStreams(saved), PICTURES + SOUND);
 
     const Samples sound = VideoSound(saved);
-    EXPECT_NEAR(sound.size(), 10 * SAMPLE_RATE, SAMPLE_RATE / 5);
+    EXPECT_NEAR(sound.size(), 10 * SAMPLE_RATE, 0.2 * SAMPLE_RATE);
     EXPECT_NEAR(ToneTime(sound, OWN_HERTZ).count(), 6000, 200);
     EXPECT_NEAR(ToneTime(sound, PEER_HERTZ).count(), 4000, 200);
 
