@@ -15,6 +15,7 @@ constexpr double PIXELS_PER_POINT = 4.0 / 3;
 constexpr int LARGEST_PIXELS = 1000;
 constexpr int CHAR_SET_LATIN = 0;
 constexpr int CHAR_SET_JAPANESE = 128;
+constexpr QSize DIALOG_SIZE{560, 480};
 constexpr QSize SWATCH_SIZE{24, 14};
 
 struct NamedColor {
@@ -87,6 +88,7 @@ std::optional<ChatFont> ChooseChatFont(QWidget* owner, const ChatFont& current) 
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setCurrentFont(shown);
+    dialog.resize(DIALOG_SIZE);
 
     // Qt's dialog has no colour, so one is put among its effects.
     QComboBox* color = MakeColorCombo(current.color);

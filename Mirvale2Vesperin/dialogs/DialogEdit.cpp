@@ -154,6 +154,7 @@ void CDialogEdit::OnRename() {
 }
 
 void CDialogEdit::RenameFolder(Text name) {
+    if (Folder() == 0) return ShowMessageBox(this, "グループ名を選択してください。");
     SetFolderName(m_book, Folder(), name);
     for (QComboBox* combo : {m_pFolders, m_pMoveTarget})
         combo->setItemText(Folder(), ToQString(GetFolderName(m_book, Folder())));
@@ -174,7 +175,9 @@ void CDialogEdit::OnAdd() {
 // The next three disable the control that has the focus, so they hand the focus to the list first.
 
 void CDialogEdit::OnChange() {
-    const std::string address = CellText(m_pList->SelectedRows().front(), ADDRESS);
+    const QList<QTreeWidgetItem*> rows = m_pList->SelectedRows();
+    if (rows.size() != 1) return ShowMessageBox(this, "アドレスを選択してください。");
+    const std::string address = CellText(rows.front(), ADDRESS);
     const BookUser changed{.address = m_pAddress->GetAddress(), .name = TrimmedText(*m_pName)};
     if (Refuse(this, AddressFault(changed.address, MAX_CHANGED_ADDRESS, "アドレス"))) return;
     if (Refuse(this, NameFault(changed.name, "名称を入力してください。", "名称"))) return;

@@ -21,6 +21,7 @@ enum ControlId { IDC_CLOSE = 2, IDC_CALL = 1000, IDC_DELETE = 1064, IDC_DELETE_A
 
 constexpr Text SCREEN = "履歴画面";
 constexpr int MARGIN = 8;
+constexpr int LIST_TYPE = 98;  // tenths of a point; in the dialog font five columns do not fit the skin
 constexpr QSize KIND_ICON_SIZE{16, 16};
 constexpr int LINE_INDEX = Qt::UserRole;
 constexpr const char* TAB_TEXTS[] = {"すべての履歴", "不在着信履歴", "発信履歴", "着信履歴"};
@@ -55,7 +56,7 @@ CDialogHistory::CDialogHistory(QWidget* parent, CMyPhoneBook& book)
       m_book(book),
       m_pTabs(new CCustomTabCtrl(this)),
       m_pList(new CReportList("calls", "履歴",
-                              {{"履歴", 64}, {"日時", 156}, {"相手", 140}, {"アドレス", 204}, {"通話時間"}})),
+                              {{"履歴", 64}, {"日時", 160}, {"相手", 130}, {"アドレス", 210}, {"通話時間"}})),
       m_pCall(AddButton(IDC_CALL, BUTTON_TALK, [this] { OnCall(); })),
       m_pAdd(AddButton(IDC_ADD, BUTTON_HISTORY_ADD, [this] { OnAdd(); })),
       m_pDelete(AddButton(IDC_DELETE, BUTTON_HISTORY_ERASE, [this] { OnDelete(); })),
@@ -65,6 +66,7 @@ CDialogHistory::CDialogHistory(QWidget* parent, CMyPhoneBook& book)
     setWindowTitle("履歴");
     if (parent) setWindowModality(Qt::WindowModal);
     m_pList->setParent(this);
+    m_pList->setFont(PointFont(LIST_TYPE));
     m_pList->setIconSize(KIND_ICON_SIZE);
     for (const char* text : TAB_TEXTS) m_pTabs->addTab(text);
 
@@ -127,10 +129,15 @@ void CDialogHistory::UpdateButtons() {
     SetControlEnabled(*m_pDeleteAll, m_pList->topLevelItemCount() > 0);
 }
 
-// The buttons that need a selected row are disabled without one.
+bool CDialogHistory::CheckSelection() {
+    if (!m_pList->SelectedRows().empty()) return true;
+    ShowMessageBox(this, "履歴が選択されていません。", MESSAGE_WARNING);
+    return false;
+}
 
 void CDialogHistory::OnCall() {
     WriteLogOPE(SCREEN, "通話");
+    if (!CheckSelection()) return;
     const QList<QTreeWidgetItem*> rows = m_pList->SelectedRows();
     if (rows.size() > 1)
         return ShowMessageBox(this, "複数の履歴が選択されています。\n１件の選択時のみ有効です。", MESSAGE_WARNING);
@@ -141,6 +148,7 @@ void CDialogHistory::OnCall() {
 
 void CDialogHistory::OnAdd() {
     WriteLogOPE(SCREEN, "履歴から追加");
+    if (!CheckSelection()) return;
     const QTreeWidgetItem* row = m_pList->SelectedRows().front();
     const std::string address = CellText(row, ADDRESS);
     const std::string name = CellText(row, NAME);
@@ -153,6 +161,7 @@ void CDialogHistory::OnAdd() {
 
 void CDialogHistory::OnDelete() {
     WriteLogOPE(SCREEN, "選択消去");
+    if (!CheckSelection()) return;
     if (AskYesNo(this, "選択されている履歴を消去してよろしいですか？")) Remove(m_pList->SelectedRows());
 }
 

@@ -32,6 +32,7 @@ private:
     void LayOut(CCustomButton& close);
     void Fill();
     void UpdateButtons();
+    bool CheckSelection();
 
     void OnCall();
     void OnAdd();

@@ -15,6 +15,7 @@
 #include "MirvaleSocket/directory/NameService.h"
 #include "platform/Folders.h"
 #include "shared/Log.h"
+#include "shared/Paths.h"
 #include "shared/Settings.h"
 
 namespace mirvale {
@@ -185,11 +186,14 @@ QWidget* CDialogSetting::MakeFunctionGroup() {
     for (const PictureSizeChoice& choice : PICTURE_SIZES) {
         auto* button = new QRadioButton(choice.caption);
         button->setObjectName(choice.name);
+        button->setFocusPolicy(Qt::ClickFocus);
         m_pDspMode->addButton(button, choice.mode);
         sizeRow->addWidget(button);
     }
     QAbstractButton* stored = m_pDspMode->button(GetDspMode());
-    (stored ? stored : m_pDspMode->button(DSP_MODE_BASE))->setChecked(true);
+    if (!stored) stored = m_pDspMode->button(DSP_MODE_BASE);
+    stored->setChecked(true);
+    stored->setFocusPolicy(Qt::StrongFocus);  // Tab stops at the chosen one; Qt moves the stop along with the choice
 
     QFormLayout* pictures = MakeFields();
     AddField(*pictures, "自カメラ画像の表示", m_pCapVisible, {nullptr});
@@ -310,6 +314,7 @@ void CDialogSetting::Save() const {
     SetGatewayEnable(m_pGatewayEnable->isChecked());
     if (m_bGatewayConfirmed) {
         CNameService::Lines lines{Format("%s,%d", m_gateway.host.c_str(), m_gateway.port)};
+        CreateDirectories(GetDataFolderPath());
         CNameService::SaveGatewayList(lines);
     }
     SetCapSize(CAPTURE_SIZE);

@@ -32,15 +32,25 @@ public:
     void RefuseRecording() override { Note("refuse recording"); }
     void CancelRecordingRequest() override { Note("cancel recording"); }
     void RestartRecorder(int retryCode) override { Note("restart recorder", retryCode); }
-    bool OnChatSend(Text, Text) override { return false; }
-    bool OnChatKeepAlive(Text) override { return false; }
-    bool SendUserSearch(Text) override { return false; }
-    bool AddPhoneBookUser(int, Text, Text) override { return false; }
-    bool SendGatewaySearch(Text) override { return false; }
+    bool OnChatSend(Text partner, Text text) override { return Ask("chat", {partner, text}); }
+    bool OnChatKeepAlive(Text partner) override { return Ask("keep", {partner}); }
+    bool SendUserSearch(Text text) override { return Ask("find user", {text}); }
+    bool AddPhoneBookUser(int folder, Text address, Text name) override {
+        return Ask("add", {std::to_string(folder), address, name});
+    }
+    bool SendGatewaySearch(Text ownAddress) override { return Ask("find gateway", {ownAddress}); }
+
+    // The result of the commands that have one.
+    bool succeeds = true;
 
 private:
     void Note(Text what) { m_asked.emplace_back(what); }
     void Note(Text what, int number) { Note(std::string(what) + ' ' + std::to_string(number)); }
+    bool Ask(Text what, std::initializer_list<Text> arguments) {
+        Note(what);
+        for (const Text argument : arguments) m_asked.back().append(" ").append(argument);
+        return succeeds;
+    }
 
     std::vector<std::string> m_asked;
 };
