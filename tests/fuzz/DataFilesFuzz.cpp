@@ -1,0 +1,146 @@
+// The books, lists and logs. The first byte chooses one, and the rest is its file; a book's is not yet enciphered.
+#include "MirvaleCommon/books/BookFile.h"
+#include "MirvaleCommon/books/ExPhoneBook.h"
+#include "MirvaleCommon/books/FileAttest.h"
+#include "MirvaleCommon/books/FileHistory.h"
+#include "MirvaleCommon/books/FileHomeHelper.h"
+#include "MirvaleCommon/books/FileTimer.h"
+#include "MirvaleCommon/books/HomeHelperIni.h"
+#include "MirvaleCommon/books/HomeHelperNotCopylist.h"
+#include "MirvaleCommon/books/HomeHelperSettings.h"
+#include "MirvaleCommon/books/MyPhoneBook.h"
+#include "MirvaleCommon/books/ShorteningBook.h"
+#include "MirvaleCommon/books/TerminalLogs.h"
+#include "MirvaleSocket/directory/NameService.h"
+#include "shared/Strings.h"
+#include "tests/fuzz/frame/Fuzz.h"
+#include "tests/support/TestHome.h"
+
+namespace mirvale::test {
+namespace {
+
+Path FileOf(ByteView content, const Path& name = "data") {
+    const Path path = TestHome() / name;
+    PutFile(path, AsChars(content));
+    return path;
+}
+
+// The first save may cut and clean what was read; from then on nothing may change.
+template <class File>
+void CheckSaves(const File& loaded) {
+    const Path path = TestHome() / "saved";
+    Require(loaded.Save(path), "what was loaded can be saved");
+    const std::string saved = FileContent(path);
+    File again;
+    Require(again.Load(path), "what was saved can be loaded");
+    Require(again.Save(path) && FileContent(path) == saved, "saving it again changes nothing");
+}
+
+template <class File>
+void BinaryFile(ByteView content) {
+    File file;
+    file.Load(FileOf(content));
+    CheckSaves(file);
+}
+
+template <class Book>
+void PhoneBook(ByteView image) {
+    const Path path = TestHome() / "book";
+    WriteBookFile(path, {image.begin(), image.end()});
+    Book book;
+    if (!book.Load(path)) return;
+    for (const T_BOOK_ENTRY& entry : book.m_arrPhone) {
+        std::vector<std::string> addresses;
+        book.GetMirvaleAddress(entry.nParentNo, entry.nNo, addresses);
+        for (const std::string& address : addresses) book.GetName(address);
+    }
+    CheckSaves(book);
+}
+
+template <class Item>
+void CheckLine(const std::optional<Item>& read) {
+    if (!read) return Require(false, "every line gives an item");
+    const std::optional<Item> written = Item::FromLine(read->ToLine());
+    Require(written && written == Item::FromLine(written->ToLine()), "an item survives its own line");
+}
+
+template <class List>
+void CheckItems(const List& list) {
+    for (int index = 0; index < list.GetCount(); ++index) CheckLine(list.GetItem(index));
+}
+
+template <class List>
+void LineFile(ByteView content) {
+    List list;
+    list.Load(FileOf(content));
+    CheckItems(list);
+}
+
+void HomeHelperItems(ByteView content) {
+    CFileHomeHelper file;
+    file.Load(FileOf(content));
+    for (int number = 1; number <= CFileHomeHelper::CLASS_COUNT; ++number) {
+        file.SetClass(number);
+        file.SetClsName(file.GetClsName(number));
+        CheckItems(file);
+    }
+}
+
+void Timers(ByteView content) {
+    const Path month = FileOf(content, "Timer_201703.csv");
+    const Path base = TestHome() / "Timer.csv";
+    CFileTimer timers;
+    timers.Load(base);
+    CheckItems(timers);
+    if (const auto first = timers.GetItem(0)) {
+        timers.Update(base, first->stTimerStart, first->nTimerId, first->szTimerTarget);
+    }
+    timers.LoadEdit(month);
+    timers.GetEditItem(1);
+}
+
+// Nothing is copied: the input would name the files.
+void PendingCopies(ByteView content) {
+    CFileHomeHelperNotCopylist().Load(FileOf(content));
+}
+
+void Ini(ByteView content) {
+    const Path path = FileOf(content);
+    CFileHomeHelper::LoadIni(path);
+    const CFileHomeHelperGroup group(path);
+    Require(group.SetGroup("group") && group.GetGroup() == "group", "a value that was set is read back");
+}
+
+void ServerList(ByteView content) {
+    CNameService::Lines lines;
+    CNameService::LoadGatewayListTmp(FileOf(content), lines);
+    for (const std::string& line : lines) {
+        Require(!SplitQuotedString(line, ',').empty(), "a line has a field");
+        Require(ToCp932(line, 8).size() <= 8, "a cut text fits");
+    }
+}
+
+constexpr std::array FILES{&PhoneBook<CMyPhoneBook>,
+                           &PhoneBook<CExPhoneBook>,
+                           &BinaryFile<CShorteningBook>,
+                           &BinaryFile<CFileAttest>,
+                           &LineFile<CFileHistory>,
+                           &LineFile<CFileHomeHelperWorkerSetting>,
+                           &LineFile<CFileHomeHelperItemSetting>,
+                           &LineFile<CFileStbOffLog>,
+                           &LineFile<CFileGoingOut>,
+                           &HomeHelperItems,
+                           &Timers,
+                           &PendingCopies,
+                           &Ini,
+                           &ServerList};
+
+}  // namespace
+
+void FuzzOne(ByteView input) {
+    CByteReader reader(input);
+    const auto load = FILES[reader.U8() % FILES.size()];
+    load(reader.TakeRest());
+}
+
+}  // namespace mirvale::test
