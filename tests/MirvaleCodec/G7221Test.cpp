@@ -91,13 +91,30 @@ TEST(G7221, DamagedFramesRepeatTheLastGoodOneAndThenFallSilent) {
 }
 
 // A frame has no checksum, so now and then random bytes make a valid one.
-TEST(G7221, RandomBytesAreAlmostAlwaysRecognised) {
-    constexpr std::size_t FRAMES = 2000;
+TEST(G7221, RandomBytesAreAlmostAlwaysRecognisedAndNeverLoud) {
+    constexpr std::size_t FRAMES = 5000;
     for (const int bitRate : {16000, 24000, 32000}) {
         Bytes coded(FRAMES * PayloadSize(bitRate));
         std::ranges::generate(coded, std::minstd_rand());
-        EXPECT_GT(Decode(coded, bitRate).concealed.size(), FRAMES * 97 / 100) << bitRate;
+        const Decoded decoded = Decode(coded, bitRate);
+        EXPECT_GT(decoded.concealed.size(), FRAMES * 97 / 100) << bitRate;
+        EXPECT_LT(Peak(decoded.sound), INT16_MAX / 2) << bitRate;
     }
+}
+
+TEST(G7221, LoudSoundThatBeginsDuringDamageSoonHasItsFullLevel) {
+    Samples loud = Voice(12);
+    const int gain = INT16_MAX / Peak(loud);
+    for (std::int16_t& sample : loud) sample = static_cast<std::int16_t>(sample * gain);
+    Bytes coded = Encode(loud, 24000);
+    std::generate(coded.begin(), coded.begin() + 5 * 60L, std::minstd_rand());
+
+    const Samples sound = Decode(coded, 24000).sound;
+    const auto frame = [](const Samples& samples, std::size_t i) {
+        return std::span(samples).subspan(i * FRAME_SAMPLES, FRAME_SAMPLES);
+    };
+    EXPECT_LT(Peak(frame(sound, 6)), Peak(frame(loud, 5)) * 3 / 4);
+    EXPECT_GT(Peak(frame(sound, 9)), Peak(frame(loud, 8)) * 3 / 4);
 }
 
 // Against files that another implementation of the standard made.

@@ -1,6 +1,7 @@
 #include "MirvaleCodec/speech/g7221/Decoder.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -8,6 +9,12 @@
 
 namespace mirvale::g7221 {
 namespace {
+
+// Random bytes do not pass as four valid frames in a row.
+constexpr int MAX_DOUBTFUL_FRAMES = 3;
+// The sum of a spectrum's squares for sound at a tenth of full scale, which is ordinary speech.
+constexpr double HARMLESS_COEFFICIENT = 32768 / 10.0 / SPECTRUM_SCALE;
+constexpr double HARMLESS_ENERGY = FRAME_SAMPLES * HARMLESS_COEFFICIENT * HARMLESS_COEFFICIENT;
 
 // Most significant bit first. Past the end it gives zeros and remembers that the frame ran out.
 class CBitReader {
@@ -198,8 +205,33 @@ std::uint16_t CNoiseSigns::Next() {
     return word;
 }
 
+void CLoudnessGuard::NoteDamage() {
+    m_doubtfulFrames = std::min(m_doubtfulFrames + 1, MAX_DOUBTFUL_FRAMES);
+}
+
+void CLoudnessGuard::Limit(Spectrum& spectrum) {
+    const double energy = std::inner_product(spectrum.begin(), spectrum.end(), spectrum.begin(), 0.0);
+    if (m_doubtfulFrames == 0) {
+        m_trustedEnergy = energy;
+        return;
+    }
+    --m_doubtfulFrames;
+    const double ceiling = std::max(m_trustedEnergy, HARMLESS_ENERGY);
+    if (energy > ceiling) {
+        const double gain = std::sqrt(ceiling / energy);
+        for (double& coefficient : spectrum) {
+            coefficient *= gain;
+        }
+    }
+}
+
 bool CDecoder::Decode(std::span<const std::uint8_t> payload, std::span<std::int16_t, FRAME_SAMPLES> pcm) {
-    const std::optional<Spectrum> spectrum = ReadSpectrum(CBitReader(payload), m_noise);
+    std::optional<Spectrum> spectrum = ReadSpectrum(CBitReader(payload), m_noise);
+    if (spectrum) {
+        m_guard.Limit(*spectrum);
+    } else {
+        m_guard.NoteDamage();
+    }
     m_synthesis.Transform(spectrum.value_or(m_replacement), pcm);
     m_replacement = spectrum.value_or(Spectrum{});
     return spectrum.has_value();

@@ -14,6 +14,19 @@ private:
     std::array<std::uint16_t, 4> m_history{1, 1, 1, 1};  // Newest first.
 };
 
+// A frame has no checksum, so in a run of garbage up to one in a hundred passes as valid, at any loudness. The frames
+// right after damaged ones are therefore kept from being louder than the sound before. An undamaged stream is
+// untouched.
+class CLoudnessGuard {
+public:
+    void NoteDamage();
+    void Limit(Spectrum& spectrum);
+
+private:
+    int m_doubtfulFrames = 0;
+    double m_trustedEnergy = 0;
+};
+
 class CDecoder {
 public:
     // The payload's length gives the rate. Any bytes are safe: a frame that no encoder can have made is replaced by
@@ -22,6 +35,7 @@ public:
 
 private:
     CNoiseSigns m_noise;
+    CLoudnessGuard m_guard;
     Spectrum m_replacement{};
     CSynthesis m_synthesis;
 };

@@ -8,9 +8,6 @@ namespace {
 constexpr std::size_t N = FRAME_SAMPLES;
 constexpr std::size_t HALF = N / 2;
 
-// The standard's coefficients are this much smaller than those of the orthonormal transform.
-constexpr double SPECTRUM_SCALE = 22.0;
-
 // std::complex would check every product for infinities.
 struct Complex {
     double re;

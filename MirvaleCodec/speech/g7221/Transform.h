@@ -6,6 +6,9 @@
 
 namespace mirvale::g7221 {
 
+// The standard's coefficients are this much smaller than those of the orthonormal transform.
+constexpr double SPECTRUM_SCALE = 22.0;
+
 class CAnalysis {
 public:
     Spectrum Transform(std::span<const std::int16_t, FRAME_SAMPLES> pcm);
