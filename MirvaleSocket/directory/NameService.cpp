@@ -1,7 +1,6 @@
 #include "MirvaleSocket/directory/NameService.h"
 
-#include <algorithm>
-
+#include "MirvaleCommon/books/LineFile.h"
 #include "shared/Address.h"
 #include "shared/Settings.h"
 
@@ -15,22 +14,17 @@ std::optional<std::string> DomainOf(Text address) {
 }
 
 int LoadList(const Path& path, CNameService::Lines& lines) {
-    const std::optional<Bytes> content = ReadFile(path);
-    if (!content) return 0;
+    const std::optional<Lines> stored = ReadLines(path);
+    if (!stored) return 0;
     lines.clear();
-    const std::string text = FromCp932(AsChars(*content));
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines.emplace_back(Trim(Text(text).substr(start, end - start)));
-        start = end + 1;
-    }
+    for (const std::string& line : *stored) lines.emplace_back(Trim(FromCp932(line)));
     return static_cast<int>(lines.size());
 }
 
 int SaveList(const Path& path, CNameService::Lines& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return WriteFileAtomically(path, AsBytes(ToCp932(text))) ? LoadList(path, lines) : 0;
+    Lines stored;
+    for (const std::string& line : lines) stored.push_back(ToCp932(line));
+    return WriteLines(path, stored) ? LoadList(path, lines) : 0;
 }
 
 }  // namespace
