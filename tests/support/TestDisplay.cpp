@@ -1,5 +1,6 @@
 #include "tests/support/TestDisplay.h"
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +12,8 @@
 
 namespace mirvale::test {
 
-CTestDisplay::CTestDisplay() {
+CTestDisplay::CTestDisplay(int width, int height) {
+    const std::string screen = std::to_string(width) + 'x' + std::to_string(height) + "x24";
     int ends[2];
     if (pipe(ends) != 0) throw std::runtime_error("cannot create a pipe");
     const CDescriptor reader(ends[0]);
@@ -20,7 +22,9 @@ CTestDisplay::CTestDisplay() {
     m_nPid = fork();
     if (m_nPid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
-        execlp("Xvfb", "Xvfb", "-displayfd", writer.c_str(), "-screen", "0", "1920x1200x24", "-dpi", "96", "-nolisten",
+        // It complains of every display number that it finds taken.
+        dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
+        execlp("Xvfb", "Xvfb", "-displayfd", writer.c_str(), "-screen", "0", screen.c_str(), "-dpi", "96", "-nolisten",
                "tcp", "-noreset", nullptr);
         _exit(1);
     }

@@ -8,7 +8,7 @@ namespace mirvale::test {
 class CTestDisplay {
 public:
     // Throws when Xvfb does not start.
-    CTestDisplay();
+    explicit CTestDisplay(int width = 1920, int height = 1200);
     CTestDisplay(const CTestDisplay&) = delete;
     CTestDisplay& operator=(const CTestDisplay&) = delete;
     ~CTestDisplay();

@@ -1,0 +1,76 @@
+#include "tests/e2e/harness/Desktop.h"
+
+#include <stdexcept>
+
+#include "tests/e2e/harness/Await.h"
+#include "tests/e2e/harness/Controls.h"
+
+namespace mirvale::test {
+
+CDesktop::CDesktop(const DesktopOptions& options)
+    : m_display(options.size.width(), options.size.height()), m_screen(m_display.Name()) {
+    m_windowManager = Start("openbox", {"--sm-disable"});
+    Require("the window manager", [this] { return m_screen.ManagerObeys(); });
+    if (!options.tray) return;
+    m_tray = Start("trayer", {"--align", "right", "--widthtype", "pixel", "--width", "96", "--height", "32"});
+    Require("the tray", [this] { return m_screen.HasTray(); });
+}
+
+Environment CDesktop::Variables() const {
+    return {{"DISPLAY", m_display.Name()}, {"DBUS_SESSION_BUS_ADDRESS", m_bus.Address()}, {"QT_QPA_PLATFORM", "xcb"}};
+}
+
+void CDesktop::Click(QPoint place, Mouse how) const {
+    Input({"mousemove", std::to_string(place.x()), std::to_string(place.y()), "click", "--delay", "0", "--repeat",
+           how == Mouse::Double ? "2" : "1", how == Mouse::Right ? "3" : "1"});
+}
+
+void CDesktop::Press(Text keys) const {
+    Input({"key", std::string(keys)});
+}
+
+void CDesktop::Type(Text ascii) const {
+    Input({"type", "--delay", "1", "--", std::string(ascii)});
+}
+
+QRect CDesktop::TrayIcon() const {
+    // The tray shows an icon before it has given it its place and size.
+    std::optional<QRect> icon;
+    Require("the tray icon", [&] {
+        const std::optional<QRect> before = std::exchange(icon, m_screen.TrayIcon());
+        return icon && icon == before && icon->width() > 1 && m_screen.Area().contains(*icon);
+    });
+    return *icon;
+}
+
+void CDesktop::ChooseFromMenu(char accessKey) const {
+    Require("a menu", [this] { return m_screen.IsMenuOpen(); });
+    Press({&accessKey, 1});
+    Require("the menu to close", [this] { return !m_screen.IsMenuOpen(); });
+}
+
+std::string CDesktop::Describe() const {
+    std::string text;
+    for (const ScreenWindow& window : m_screen.Windows()) {
+        text += "window \"" + window.title + (window.minimised ? "\", minimised\n" : "\"\n");
+        for (const Control& control : ReadControls(m_bus, window)) {
+            if (control.name.empty() && control.description.empty() && control.role != "text") continue;
+            text += Format("    %s \"%s\" %s%s%s\n", control.role.c_str(), control.name.c_str(),
+                           control.description.c_str(), control.text.c_str(), control.enabled ? "" : " (disabled)");
+        }
+    }
+    return text;
+}
+
+std::unique_ptr<CChildProcess> CDesktop::Start(const Path& program, const std::vector<std::string>& arguments) const {
+    Environment variables = HomeEnvironment(m_home.Get());
+    variables["DISPLAY"] = m_display.Name();
+    return std::make_unique<CChildProcess>(program, arguments, variables);
+}
+
+void CDesktop::Input(const std::vector<std::string>& commands) const {
+    const std::unique_ptr<CChildProcess> tool = Start("xdotool", commands);
+    if (tool->ExitCode() != 0) throw std::runtime_error("xdotool: " + tool->Output());
+}
+
+}  // namespace mirvale::test

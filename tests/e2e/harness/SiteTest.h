@@ -1,0 +1,22 @@
+// The fixture of the end-to-end tests. Every phone must end well, which is also how a sanitizer's findings count.
+// A test that fails leaves screenshots and logs in a folder of the build, and says where.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "tests/e2e/harness/Await.h"
+#include "tests/e2e/harness/Site.h"
+
+namespace mirvale::test {
+
+class CSiteTest : public testing::Test {
+protected:
+    void TearDown() override;
+
+    // Sound and moving pictures both ways.
+    static testing::AssertionResult InTouch(CPhone& one, CPhone& other);
+
+    CSite site{TestHome()};
+};
+
+}  // namespace mirvale::test

@@ -1,0 +1,40 @@
+#include "tests/e2e/harness/Wall.h"
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
+namespace mirvale::test {
+namespace {
+
+constexpr int GRID = 4;
+// What JPEG and the conversions make of a plain colour.
+constexpr int TOLERANCE = 24;
+// In points of the grid: half of the smallest pane, and a part of the ball in it.
+constexpr int SMALLEST_WALL = 160 * 120 / 2 / (GRID * GRID);
+constexpr int SMALLEST_MOVE = 8;
+
+bool IsAlike(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) <=
+           TOLERANCE;
+}
+
+}  // namespace
+
+CWall::CWall(const QImage& screenshot, std::uint32_t colour) {
+    for (int y = 0; y < screenshot.height(); y += GRID) {
+        for (int x = 0; x < screenshot.width(); x += GRID) m_isWall.push_back(IsAlike(screenshot.pixel(x, y), colour));
+    }
+}
+
+bool CWall::IsVisible() const {
+    return std::ranges::count(m_isWall, true) >= SMALLEST_WALL;
+}
+
+bool CWall::DiffersFrom(const CWall& other) const {
+    if (m_isWall.size() != other.m_isWall.size()) return false;
+    return std::inner_product(m_isWall.begin(), m_isWall.end(), other.m_isWall.begin(), 0, std::plus(),
+                              std::not_equal_to()) >= SMALLEST_MOVE;
+}
+
+}  // namespace mirvale::test
