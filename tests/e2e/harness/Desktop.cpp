@@ -2,13 +2,23 @@
 
 #include <stdexcept>
 
+#include "platform/Clock.h"
 #include "tests/e2e/harness/Await.h"
 #include "tests/e2e/harness/Controls.h"
 
 namespace mirvale::test {
+namespace {
+
+// A window that is still on its way up from the taskbar would miss a click.
+constexpr Text MANAGER_SETTINGS = R"(<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme><animateIconify>no</animateIconify></theme>
+</openbox_config>)";
+
+}  // namespace
 
 CDesktop::CDesktop(const DesktopOptions& options)
     : m_display(options.size.width(), options.size.height()), m_screen(m_display.Name()) {
+    PutFile(m_home.Get() / ".config/openbox/rc.xml", MANAGER_SETTINGS);
     m_windowManager = Start("openbox", {"--sm-disable"});
     Require("the window manager", [this] { return m_screen.ManagerObeys(); });
     if (!options.tray) return;
@@ -43,8 +53,21 @@ QRect CDesktop::TrayIcon() const {
     return *icon;
 }
 
-void CDesktop::ChooseFromMenu(char accessKey) const {
-    Require("a menu", [this] { return m_screen.IsMenuOpen(); });
+// A right click can come to nothing: soon after another it counts as a double click, and a program that is just losing
+// the focus closes its menu again. Like a user, this tries once more until the menu stays.
+void CDesktop::ChooseFromMenu(QPoint place, char accessKey) const {
+    constexpr Millis PATIENCE = 3s;
+    constexpr int LOOKS_TO_STAY = 8;
+    Millis nextClick{};
+    int looks = 0;
+    Require("a menu", [&] {
+        looks = m_screen.IsMenuOpen() ? looks + 1 : 0;
+        if (looks == 0 && SystemClock().Now() >= nextClick) {
+            Click(place, Mouse::Right);
+            nextClick = SystemClock().Now() + PATIENCE;
+        }
+        return looks == LOOKS_TO_STAY;
+    });
     Press({&accessKey, 1});
     Require("the menu to close", [this] { return !m_screen.IsMenuOpen(); });
 }

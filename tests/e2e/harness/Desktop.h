@@ -29,10 +29,11 @@ public:
     void Press(Text keys) const;
     void Type(Text ascii) const;
 
-    // These wait for the icon, and for a menu to open.
+    // Opens the menu of a right click.
+    void ChooseFromMenu(QPoint place, char accessKey) const;
+
+    // Waits for it.
     QRect TrayIcon() const;
-    void ClickTrayIcon(Mouse how = Mouse::Left) const { Click(TrayIcon().center(), how); }
-    void ChooseFromMenu(char accessKey) const;
 
     QImage Screenshot() const { return m_screen.Screenshot(m_screen.Area()); }
     // Every window with its controls, for whoever has to find out why a test failed.

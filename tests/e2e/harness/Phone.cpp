@@ -114,8 +114,7 @@ void CPhone::SendToRemoteSocket(Text datagram) const {
 }
 
 void CPhone::ChooseFromTrayMenu(char accessKey) const {
-    m_desktop.ClickTrayIcon(Mouse::Right);
-    m_desktop.ChooseFromMenu(accessKey);
+    m_desktop.ChooseFromMenu(m_desktop.TrayIcon().center(), accessKey);
 }
 
 bool CPhone::ListsAsOnline(const CPhone& other, bool online) const {

@@ -126,6 +126,10 @@ void CWindow::Type(Text ascii) const {
     m_desktop.Type(ascii);
 }
 
+void CWindow::ChooseFromMenu(QPoint place, char accessKey) const {
+    m_desktop.ChooseFromMenu(Activate().place.topLeft() + place, accessKey);
+}
+
 void CWindow::Close() const {
     m_desktop.Screen().Close(Activate().id);
 }

@@ -43,6 +43,7 @@ public:
     void Fill(int nth, Text text) const;
     void Press(Text keys) const;
     void Type(Text ascii) const;
+    void ChooseFromMenu(QPoint place, char accessKey) const;
     // By the title bar's close box.
     void Close() const;
     ScreenWindow Activate() const;
