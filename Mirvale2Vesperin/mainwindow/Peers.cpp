@@ -13,15 +13,20 @@ std::optional<CPeer> CPeers::Find(Text address) const {
     return CPeer{std::string(address), std::move(info)};
 }
 
-CPeer CPeers::FindOrAdd(Text address) {
+CPeer CPeers::FindOrAssume(Text address) const {
     if (std::optional<CPeer> known = Find(address)) return *known;
 
     const auto info = std::make_shared<CUserInfo>();
     info->m_nTerminalType = OWN_TERMINAL_TYPE;
     info->m_strControlHost = info->m_strGateway = Gateway();
     info->m_nControlPort = info->m_nAudioPort = info->m_nImagePort = 0;
-    m_nameService.SetAt(address, info);
     return {std::string(address), info};
+}
+
+CPeer CPeers::FindOrAdd(Text address) {
+    CPeer peer = FindOrAssume(address);
+    m_nameService.SetAt(address, peer.info);
+    return peer;
 }
 
 std::vector<CPeer> CPeers::FindOrClose(std::span<const std::string> addresses) {

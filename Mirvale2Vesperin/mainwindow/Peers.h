@@ -31,8 +31,12 @@ public:
     // Empty while offline.
     std::string Gateway() const { return m_nameService.GetGateway(); }
 
+    // Peers and connections share their names, so ending a call with such a "user" would cut the gateway off.
+    bool IsGateway(Text address) const { return address == Gateway(); }
+
     std::optional<CPeer> Find(Text address) const;
-    // An unknown user is filed as a phone like this one behind the current gateway.
+    // An unknown user is taken for a phone like this one behind the current gateway. Only the second files it.
+    CPeer FindOrAssume(Text address) const;
     CPeer FindOrAdd(Text address);
     // Those of `addresses` who are known; the others are closed.
     std::vector<CPeer> FindOrClose(std::span<const std::string> addresses);

@@ -45,7 +45,8 @@ struct CallLeg {
     std::string address;
     Role role{};
     bool negotiated = false;  // the Negotiation has been answered
-    bool rung = false;        // a callee has answered our Ring
+    bool rung = false;        // the Ring has been answered, so that the next step is up to a user
+    int secondsInSetUp = 0;
     bool inHistory = false;
     int recordPermit = 0;
 };

@@ -91,7 +91,8 @@ void CCallFamily::OnNegotiationRefused(const CPeer& peer) {
     Refused(peer.address, m_records.negotiation);
 }
 
-void CCallFamily::StartRinging() {
+void CCallFamily::StartRinging(const CPeer& caller) {
+    MarkRung(caller);
     m_tones.PlaySoundEffect(SOUND_CALL, SoundOutput::Ring);
     m_tray.SetTrayBlink(true);
 }

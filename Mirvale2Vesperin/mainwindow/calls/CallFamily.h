@@ -43,7 +43,7 @@ protected:
     void OnNegotiationRefused(const CPeer& peer);
 
     // Ringing.
-    void StartRinging();
+    void StartRinging(const CPeer& caller);
     void StartRingBack();
     void MarkRung(const CPeer& peer) { Leg(peer).rung = true; }
     bool StartUdpSetUp(const CPeer& peer);

@@ -164,11 +164,13 @@ void CConference::OnControlMtRing(const CPeer& peer, const T_CONTROL& record) {
 
 void CConference::OnInvitationRings(const CPeer& peer, const T_CONTROL& record) {
     for (const std::string& party : ParseConferenceParties(record).value_or(std::vector<std::string>())) {
-        if (party.empty() || party == m_me.m_strMyAddress || m_call.IsCallPeer(party)) continue;
+        if (m_legs.size() > MAX_TALK_PARTNERS) break;
+        if (party.empty() || party == m_me.m_strMyAddress || m_peers.IsGateway(party) || m_call.IsCallPeer(party))
+            continue;
         m_legs.push_back({.address = party, .role = Role::Announced});
     }
     m_states.EnterMtRinging(m_peers.GetDisplayName(peer.info->m_strName));
-    StartRinging();
+    StartRinging(peer);
     if (!StartUdpSetUp(peer)) return;
     m_views.callPopup.Show(POPUP_MODE_INCOMING,
                            Format("%sから会議呼出です。", m_peers.GetDisplayName(peer.address).c_str()));

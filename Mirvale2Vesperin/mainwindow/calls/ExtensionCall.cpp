@@ -108,7 +108,7 @@ void CExtensionCall::OnControlExRing(const CPeer& peer, Kind kind) {
     if (!Answered(Send(m_records.ringAck, peer), peer, CMD_EX_RING)) return;
     const std::string name = m_peers.GetDisplayName(peer.address);
     m_states.EnterExRinging(name);
-    StartRinging();
+    StartRinging(peer);
     m_views.callPopup.Show(POPUP_MODE_EX_INCOMING, Format("%sから内線呼出です。", name.c_str()));
 }
 

@@ -7,10 +7,12 @@ namespace {
 
 // In ticks of the partner check: two Alive requests in a row may get lost.
 constexpr int ALIVE_COUNTDOWN = 30;
+// Likewise: the four requests up to the Ring may each take the five seconds of a reply.
+constexpr int SET_UP_LIMIT = 20;
 
 }  // namespace
 
-CLiveness::CLiveness(CClock& clock, CTelephone& telephone, CPeers& peers, const CCall& call)
+CLiveness::CLiveness(CClock& clock, CTelephone& telephone, CPeers& peers, CCall& call)
     : m_telephone(telephone),
       m_peers(peers),
       m_call(call),
@@ -39,16 +41,22 @@ void CLiveness::OnPartnerCheck() {
     if (m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_MT_TALKING, CALL_STATE_HOLD)) CountDown(m_call.m_listTalkPartner);
     if (m_call.IsIn(CALL_STATE_FILE_TRANSFER)) CountDown(m_call.m_listFilePartner);
 
-    // Nobody should go on ringing for, or talking to, a peer who has logged out or whose gateway is gone.
-    const auto closeIfOffline = [this](Text address) {
-        if (!m_peers.Find(address)) m_peers.Close(address, CLOSE_PEER_OFFLINE);
-    };
-    for (const CallLegs* legs : {&m_call.m_listCalling, &m_call.m_listMtCalling, &m_call.m_listExCalling}) {
-        for (const CallLeg& leg : *legs) {
-            if (leg.negotiated || m_peers.Gateway().empty()) closeIfOffline(leg.address);
-        }
+    for (CallLegs* legs : {&m_call.m_listCalling, &m_call.m_listMtCalling, &m_call.m_listExCalling}) {
+        for (CallLeg& leg : *legs) CheckLeg(leg);
     }
-    if (!m_call.m_strExPartner.empty()) closeIfOffline(m_call.m_strExPartner);
+    const std::string& extension = m_call.m_strExPartner;
+    if (!extension.empty() && !m_peers.Find(extension)) m_peers.Close(extension, CLOSE_PEER_OFFLINE);
+}
+
+void CLiveness::CheckLeg(CallLeg& leg) {
+    // Nobody should go on ringing for a peer who has logged out or whose gateway is gone.
+    if ((leg.negotiated || m_peers.Gateway().empty()) && !m_peers.Find(leg.address)) {
+        return m_peers.Close(leg.address, CLOSE_PEER_OFFLINE);
+    }
+    // The engine watches one request at a time, and no caller that falls silent: the phone would stay busy for ever.
+    if (!leg.rung && leg.role != Role::Announced && ++leg.secondsInSetUp >= SET_UP_LIMIT) {
+        m_peers.Close(leg.address, CLOSE_TIMEOUT);
+    }
 }
 
 // A countdown of 0 is not armed: some terminals never send Alive.

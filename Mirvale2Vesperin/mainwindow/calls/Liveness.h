@@ -10,7 +10,7 @@ namespace mirvale {
 
 class CLiveness {
 public:
-    CLiveness(CClock& clock, CTelephone& telephone, CPeers& peers, const CCall& call);
+    CLiveness(CClock& clock, CTelephone& telephone, CPeers& peers, CCall& call);
 
     // Runs from start-up on.
     void StartPartnerCheck();
@@ -25,12 +25,13 @@ public:
 private:
     void OnPartnerCheck();
     void CountDown(const std::vector<std::string>& partners);
+    void CheckLeg(CallLeg& leg);
     void OnKeepAlive();
     void Probe(Text address);
 
     CTelephone& m_telephone;
     CPeers& m_peers;
-    const CCall& m_call;
+    CCall& m_call;
     CTimer m_timerPartnerCheck;
     CTimer m_timerKeepAlive;
 };

@@ -27,9 +27,14 @@ void CTeardown::HangUp() {
     if (!m_call.m_listFilePartner.empty()) return m_fileTransfer.Interrupt();
     if (!m_call.m_strExPartner.empty()) return EndEach({m_call.m_strExPartner}, endExtension);
     if (!m_call.m_listExCalling.empty()) return EndEach(AddressesOf(m_call.m_listExCalling), endExtension);
-    if (!m_call.m_listMtCalling.empty()) return EndEach(AddressesOf(m_call.m_listMtCalling), endConference);
+    if (!m_call.m_listMtCalling.empty()) {
+        EndEach(AddressesOf(m_call.m_listMtCalling), endConference);
+        // The user cannot see who is on the way into a running talk, and means the talk.
+        if (!m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_HOLD, CALL_STATE_MT_TALKING)) return;
+    }
     if (!m_call.m_listCalling.empty()) return EndEach(AddressesOf(m_call.m_listCalling), end);
-    if (!m_call.m_listTalkPartner.empty()) return EndEach(m_call.m_listTalkPartner, end);
+    EndEach(m_call.m_listTalkPartner, end);
+    if (!m_call.CallPeers().empty()) return;
     m_tones.PlaySoundEffect(SOUND_CLOSE);
     m_states.EnterIdle();
 }
@@ -97,11 +102,11 @@ std::optional<CallLeg> CTeardown::RemoveLeg(CallLegs& legs, Text name, BareSende
     return leg;
 }
 
+// Also to one that we do not know yet: a callee whose answer is still on its way would wait for our next request.
 void CTeardown::SayGoodbye(Text name, BareSender end) {
-    const std::optional<CPeer> peer = m_peers.Find(name);
-    if (!peer) return;
-    end(m_peers, m_telephone, *peer);
-    peer->info->m_nAliveCount = 0;
+    const CPeer peer = m_peers.FindOrAssume(name);
+    end(m_peers, m_telephone, peer);
+    peer.info->m_nAliveCount = 0;
 }
 
 // Some peers are in the call only for the sake of others, and go when those have gone.

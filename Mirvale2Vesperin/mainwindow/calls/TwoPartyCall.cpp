@@ -60,7 +60,7 @@ void CTwoPartyCall::Call(const CallTargets& targets) {
     const std::string gateway = m_peers.Gateway();
     for (const std::string& target : targets.addresses) {
         if (FindLeg(m_legs, target)) continue;
-        if (!m_telephone.CreateControlClient(target, gateway, 0, gateway)) {
+        if (m_peers.IsGateway(target) || !m_telephone.CreateControlClient(target, gateway, 0, gateway)) {
             LogFailure(CALL_BUTTON, "制御ソケットの作成に失敗した", target);
         } else if (m_telephone.SendControlNegotiationENQ(
                        target, m_me.m_strMyName, "", "", OWN_VERSION, OWN_TERMINAL_TYPE, m_call.m_strAudioCodec,
@@ -135,7 +135,7 @@ void CTwoPartyCall::OnControlRing(const CPeer& peer, Kind kind) {
     if (!Answered(Send(m_records.ringAck, peer), peer, CMD_RING)) return;
     const std::string name = m_peers.GetDisplayName(peer.address);
     m_states.EnterRinging(name);
-    StartRinging();
+    StartRinging(peer);
     if (StartUdpSetUp(peer)) m_views.callPopup.Show(POPUP_MODE_INCOMING, Format("%sから通話呼出です。", name.c_str()));
 }
 

@@ -7,7 +7,6 @@
 #include "MirvaleSocket/directory/NameService.h"
 #include "shared/Log.h"
 #include "shared/Settings.h"
-#include "shared/SiteConfig.h"
 #include "shared/Strings.h"
 
 namespace mirvale {
@@ -60,8 +59,7 @@ bool ReplaceGatewayList(std::vector<std::string> lines) {
     return (UsesOwnList() ? CNameService::SaveGatewayList : CNameService::SaveGatewayListOriginal)(lines) != 0;
 }
 
-void DownloadGatewayList(CClock& clock, const Path& dataFolder) {
-    const std::string url = GetServiceValue("GATEWAY_LIST_URL");
+void DownloadGatewayList(CClock& clock, const std::string& url, const Path& dataFolder) {
     if (url.empty()) return;
 
     const Path download = dataFolder / "tmp.lst";

@@ -23,7 +23,7 @@ std::vector<GatewayAddress> LoadGateways();
 // Only the well-formed lines count, and without any the list stays as it is.
 bool ReplaceGatewayList(std::vector<std::string> lines);
 
-// Takes over the list that the site publishes, if there is one and it differs. A blocking wait.
-void DownloadGatewayList(CClock& clock, const Path& dataFolder);
+// Takes over the list that the site publishes at `url`, if there is one and it differs. A blocking wait.
+void DownloadGatewayList(CClock& clock, const std::string& url, const Path& dataFolder);
 
 }  // namespace mirvale

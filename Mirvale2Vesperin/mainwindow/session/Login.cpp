@@ -4,6 +4,7 @@
 #include "Mirvale2Vesperin/mainwindow/session/GatewayList.h"
 #include "shared/Log.h"
 #include "shared/Settings.h"
+#include "shared/SiteConfig.h"
 
 namespace mirvale {
 namespace {
@@ -40,8 +41,7 @@ bool CLogin::Login(bool reset) {
         }
         DropGateway(host);
     }
-    DownloadGatewayList(m_clock, m_me.dataFolder);
-    ResetLogin();
+    GiveUp();
     return false;
 }
 
@@ -73,8 +73,7 @@ void CLogin::OnTelConnect(const std::string& gateway, const T_CONTROL& record) {
         return SetLoggedIn(gateway);
     }
     m_telephone.SendControlDisConnectENQ(gateway, {});
-    DownloadGatewayList(m_clock, m_me.dataFolder);
-    ResetLogin();
+    GiveUp();
     m_views.dialogs.ShowErrorMessage(
         "ログインに失敗しました。\nMirvaleアドレス、パスワード及びインターネットへの接続を確認してください。");
 }
@@ -108,6 +107,12 @@ void CLogin::SetLoggedIn(const std::string& gateway) {
     UpdateCaption();
     m_events.onLoggedIn();
     Settle();
+}
+
+// The list may be out of date, so the retry gets the site's current one.
+void CLogin::GiveUp() {
+    DownloadGatewayList(m_clock, GetServiceValue("GATEWAY_LIST_URL"), m_me.dataFolder);
+    ResetLogin();
 }
 
 void CLogin::ResetLogin() {

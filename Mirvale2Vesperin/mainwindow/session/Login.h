@@ -36,6 +36,7 @@ public:
 private:
     void ReadLoginAnswer(const T_CONTROL& record);
     void SetLoggedIn(const std::string& gateway);
+    void GiveUp();
     void ResetLogin();
     void DropGateway(const std::string& gateway);
     void Settle();
