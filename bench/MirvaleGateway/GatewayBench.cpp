@@ -5,13 +5,14 @@
 #include <benchmark/benchmark.h>
 #include <netinet/tcp.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/server/PasswordHash.h"
@@ -46,7 +47,8 @@ private:
     cpu_set_t m_before{};
 };
 
-// One thread that blocks on one connection: nothing can answer faster.
+// One process that blocks on one connection: no server can answer faster. As a thread of this program it would be
+// spared the change of address space that every server pays when it shares a processor with its client.
 class CBareEcho {
 public:
     CBareEcho(const std::string& host, int processor) : m_listener(socket(AF_INET, SOCK_STREAM, 0)) {
@@ -56,11 +58,20 @@ public:
             listen(m_listener.Get(), 1) != 0) {
             throw std::runtime_error("the echo cannot listen");
         }
-        m_client = CPlainSocket::Connect({host, PORT});
-        m_thread = std::jthread([this, processor] {
+        m_nProcess = fork();
+        if (m_nProcess < 0) throw std::runtime_error("the echo cannot start");
+        if (m_nProcess == 0) {
             const CPin pin(0, processor);
             Echo(CDescriptor(accept(m_listener.Get(), nullptr, nullptr)));
-        });
+            _exit(0);
+        }
+        m_client = CPlainSocket::Connect({host, PORT});
+    }
+
+    // The echo ends with its connection.
+    ~CBareEcho() {
+        m_client.reset();
+        waitpid(m_nProcess, nullptr, 0);
     }
 
     const CPlainSocket& Client() const { return *m_client; }
@@ -76,8 +87,8 @@ private:
     }
 
     CDescriptor m_listener;
-    std::jthread m_thread;
-    std::optional<CPlainSocket> m_client;  // Closes first, which ends the thread.
+    pid_t m_nProcess = -1;
+    std::optional<CPlainSocket> m_client;
 };
 
 struct Phone {
