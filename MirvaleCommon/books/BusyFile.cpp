@@ -20,10 +20,10 @@ std::optional<CLockedFile> OpenBusyFile(const Path& path, CLockedFile::IfMissing
     return Retry(clock, [&] { return CLockedFile::TryOpen(path, ifMissing); });
 }
 
-bool WriteBusyFile(const Path& path, std::span<const std::string> lines, CClock& clock) {
+bool WriteBusyFile(const Path& path, std::span<const std::string> lines, Continuation reader, CClock& clock) {
     return Retry(clock, [&] {
         const std::optional<CLockedFile> held = CLockedFile::TryOpen(path, CLockedFile::IfMissing::Fail);
-        return (held || PathIsMissing(path)) && WriteLines(path, lines);
+        return (held || PathIsMissing(path)) && WriteLines(path, lines, reader);
     });
 }
 

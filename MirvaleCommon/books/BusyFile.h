@@ -14,6 +14,6 @@ inline constexpr Millis FILE_RETRY_PAUSE = 50ms;
 std::optional<CLockedFile> OpenBusyFile(const Path& path, CLockedFile::IfMissing ifMissing, CClock& clock);
 
 // On a failure the old file stays as it was.
-bool WriteBusyFile(const Path& path, std::span<const std::string> lines, CClock& clock);
+bool WriteBusyFile(const Path& path, std::span<const std::string> lines, Continuation reader, CClock& clock);
 
 }  // namespace mirvale

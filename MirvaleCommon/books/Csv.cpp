@@ -21,7 +21,9 @@ CCsvLine& CCsvLine::Bare(Text text, std::size_t maxBytes) {
 
 std::string CCsvLine::Harmless(Text text, std::size_t maxBytes) const {
     const Text lineBreak = m_reader == Continuation::WithLineEnd ? LINE_END : " ";
-    std::string field = ReplaceLineBreaks(CutToCp932Size(text, maxBytes), lineBreak);
+    // Cut last, because a line break may grow to two bytes.
+    std::string field(CutToCp932Size(ReplaceLineBreaks(text, lineBreak), maxBytes));
+    if (field.ends_with('\r')) field.pop_back();
     std::ranges::replace(field, '"', ' ');
     return field;
 }

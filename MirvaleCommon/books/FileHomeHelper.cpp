@@ -98,7 +98,7 @@ std::string CFileHomeHelper::GetClsName(int number) const {
 bool CFileHomeHelper::Save(const Path& path) const {
     Lines lines;
     for (const ClassList& list : m_arrClass) lines.insert(lines.end(), list.m_arrLine.begin(), list.m_arrLine.end());
-    return WriteLines(path, lines);
+    return WriteLines(path, lines, READER);
 }
 
 bool CFileHomeHelper::Load(const Path& path) {

@@ -147,7 +147,7 @@ bool CFileTimer::LoadEdit(const Path& path) {
 }
 
 bool CFileTimer::SaveEdit(const Path& path) const {
-    return WriteBusyFile(path, m_arrLine, m_clock);
+    return WriteBusyFile(path, m_arrLine, READER, m_clock);
 }
 
 }  // namespace mirvale

@@ -56,7 +56,9 @@ public:
     }
 
     // Writes the last `maxLines` lines; the list itself keeps all. On a failure the old file stays as it was.
-    bool Save(const Path& path, int maxLines) const { return WriteLines(path, LastLines(this->m_arrLine, maxLines)); }
+    bool Save(const Path& path, int maxLines) const {
+        return WriteLines(path, LastLines(this->m_arrLine, maxLines), CONTINUATION);
+    }
 };
 
 }  // namespace mirvale

@@ -49,9 +49,12 @@ std::span<const std::string> LastLines(const Lines& lines, int count) {
     return std::span(lines).last(std::min<std::size_t>(lines.size(), std::max(count, 0)));
 }
 
-bool WriteLines(const Path& path, std::span<const std::string> lines) {
+bool WriteLines(const Path& path, std::span<const std::string> lines, Continuation reader) {
     std::string content;
-    for (const std::string& line : lines) content.append(line).append(LINE_END);
+    for (const std::string& line : lines) {
+        const bool swallows = reader != Continuation::None && &line != &lines.back() && !IsQuoteBalanced(line);
+        content.append(line).append(swallows ? "\"" : "").append(LINE_END);
+    }
     return WriteFileAtomically(path, AsBytes(content));
 }
 

@@ -33,8 +33,9 @@ Lines WithoutComments(Lines lines);
 // None when `count` is 0 or less.
 std::span<const std::string> LastLines(const Lines& lines, int count);
 
-// On a failure the old file stays as it was.
-bool WriteLines(const Path& path, std::span<const std::string> lines);
+// On a failure the old file stays as it was. Where records continue, one that a damaged file left with an open quote is
+// closed, or it would swallow those written behind it.
+bool WriteLines(const Path& path, std::span<const std::string> lines, Continuation reader = Continuation::None);
 
 // `text` with `replacement` for each CR LF, CR or LF, and ended at a 0 byte as every reader would end it.
 std::string ReplaceLineBreaks(Text text, Text replacement);

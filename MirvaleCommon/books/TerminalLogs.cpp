@@ -62,7 +62,7 @@ template <class Record>
 bool CTerminalLog<Record>::Save(const Path& path) const {
     Lines lines{ToCp932(HEADER)};
     for (const Record& record : m_arrRecord) lines.push_back(ToCp932(record.ToLine()));
-    return WriteBusyFile(path, lines, m_clock);
+    return WriteBusyFile(path, lines, READER, m_clock);
 }
 
 template <class Record>

@@ -67,6 +67,14 @@ TEST(HomeHelper, SettingsKeepCommentsAndReadAnOpenQuoteToTheEnd) {
     EXPECT_EQ(settings.GetItem(0), (T_HOMEHELPER_ITEM_SETTING{"id", AWKWARD, "x" + Repeat("表", 63)}));
 }
 
+TEST(HomeHelper, AnItemWithAnOpenQuoteDoesNotSwallowTheClassesSavedBehindIt) {
+    PutFile(DataFile(), "2,\"two\"\r\n1,\"cut off");
+    CFileHomeHelper items;
+    ASSERT_TRUE(items.Load(DataFile()) && items.Save(DataFile()) && items.Load(DataFile()));
+    EXPECT_EQ(items.GetClsName(1), "cut off");
+    EXPECT_EQ(items.GetClsName(2), "two");
+}
+
 TEST(HomeHelperIni, ValuesAreWrittenAmongThoseOfOthers) {
     PutFile(DataFile(), "; note\r\n[setting]\r\nOther=1\r\n\r\n[MORE]\r\nDefault=theirs\r\n");
     const CFileHomeHelperGroup group(DataFile());
