@@ -11,6 +11,7 @@
 #include "MirvaleCommon/books/MyPhoneBook.h"
 #include "MirvaleCommon/books/ShorteningBook.h"
 #include "MirvaleCommon/books/TerminalLogs.h"
+#include "MirvaleGateway/Accounts.h"
 #include "MirvaleSocket/directory/NameService.h"
 #include "shared/Strings.h"
 #include "tests/fuzz/frame/Fuzz.h"
@@ -76,6 +77,17 @@ void LineFile(ByteView content) {
     CheckItems(list);
 }
 
+template <class List, class Item>
+void GrowingList(ByteView content) {
+    LineFile<List>(content);
+    const Path path = FileOf(content);
+    List list;
+    list.Load(path);
+    const int added = list.AddItem(Item());
+    Require(list.Save(path, list.GetCount()) && list.Load(path), "a list is saved and loaded");
+    Require(list.GetItem(added) == Item(), "nothing in a file takes away what is added to it");
+}
+
 void HomeHelperItems(ByteView content) {
     CFileHomeHelper file;
     file.Load(FileOf(content));
@@ -120,20 +132,29 @@ void ServerList(ByteView content) {
     }
 }
 
+void GatewayAccounts(ByteView content) {
+    try {
+        CAccountFile accounts(FileOf(content));
+    } catch (const std::runtime_error& fault) {
+        Require(Text(fault.what()).find(", line ") != Text::npos, "a refusal names the line");
+    }
+}
+
 constexpr std::array FILES{&PhoneBook<CMyPhoneBook>,
                            &PhoneBook<CExPhoneBook>,
                            &BinaryFile<CShorteningBook>,
                            &BinaryFile<CFileAttest>,
-                           &LineFile<CFileHistory>,
-                           &LineFile<CFileHomeHelperWorkerSetting>,
-                           &LineFile<CFileHomeHelperItemSetting>,
+                           &GrowingList<CFileHistory, T_HISTORY_ITEM>,
+                           &GrowingList<CFileHomeHelperWorkerSetting, T_HOMEHELPER_WORKER_SETTING>,
+                           &GrowingList<CFileHomeHelperItemSetting, T_HOMEHELPER_ITEM_SETTING>,
                            &LineFile<CFileStbOffLog>,
                            &LineFile<CFileGoingOut>,
                            &HomeHelperItems,
                            &Timers,
                            &PendingCopies,
                            &Ini,
-                           &ServerList};
+                           &ServerList,
+                           &GatewayAccounts};
 
 }  // namespace
 

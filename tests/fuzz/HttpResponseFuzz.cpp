@@ -1,4 +1,5 @@
-// The reader of a web server's answer. The input's pieces are the reads.
+// The reader of a web server's answer, and the banner's decoding of it. The input's pieces are the reads.
+#include "Mirvale2News/Charset.h"
 #include "platform/HttpResponse.h"
 #include "tests/MirvaleSocket/signalling/Wire.h"
 #include "tests/fuzz/frame/Fuzz.h"
@@ -29,7 +30,9 @@ Answer Read(const std::vector<Bytes>& reads) {
 
 void FuzzOne(ByteView input) {
     const std::vector<Bytes> reads = Pieces(input);
-    Require(Read(reads) == Read({Joined(reads)}), "the answer does not depend on how it was split");
+    const Answer answer = Read(reads);
+    Require(answer == Read({Joined(reads)}), "the answer does not depend on how it was split");
+    DecodeWebText(QByteArray::fromStdString(answer.body), "text/html");
 }
 
 }  // namespace mirvale::test
