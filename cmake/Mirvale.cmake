@@ -40,7 +40,7 @@ if(MIRVALE_SANITIZERS)
 endif()
 
 function(mirvale_fill_target target visibility)
-    cmake_parse_arguments(arg "STATIC;GUI" "" "FOLDERS;SOURCES;LINK;PRIVATE_LINK" ${ARGN})
+    cmake_parse_arguments(arg "STATIC;GUI;HEAVY" "" "FOLDERS;SOURCES;LINK;PRIVATE_LINK" ${ARGN})
     if(NOT arg_FOLDERS AND NOT arg_SOURCES)
         set(arg_FOLDERS .)
     endif()
@@ -72,7 +72,8 @@ function(mirvale_program name)
     mirvale_fill_target(${name} PRIVATE ${ARGN})
 endfunction()
 
-# mirvale_test(<name> [GUI] [FOLDERS ...] [SOURCES ...] [LINK ...]); a GUI test has a display of its own.
+# mirvale_test(<name> [GUI] [HEAVY] [FOLDERS ...] [SOURCES ...] [LINK ...]); a GUI test has a display of its own.
+# A HEAVY test runs several programs at once, so it gets more time and fewer run side by side.
 function(mirvale_test name)
     add_executable(${name})
     mirvale_fill_target(${name} PRIVATE ${ARGN})
@@ -81,7 +82,12 @@ function(mirvale_test name)
     else()
         target_link_libraries(${name} PRIVATE test_main)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 180)
+    if(HEAVY IN_LIST ARGN)
+        set(limits TIMEOUT 600 PROCESSORS 2)
+    else()
+        set(limits TIMEOUT 180)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${limits})
 endfunction()
 
 # mirvale_benchmark(<name> [FOLDERS ...] [SOURCES ...] [LINK ...])

@@ -99,8 +99,8 @@ private:
             const bool first = window.pid == m_listPhone.front().Pid();
             if (!(first || window.pid == m_listPhone.back().Pid()) || !window.title.starts_with("Mirvale - ")) continue;
             if (!m_setMoved.insert(window.id).second) continue;
-            const QPoint right(std::max(m_screen.Area().width() - WIDTH_WITH_BANNER - MARGIN, 0), window.frame.y());
-            m_screen.Move(window.id, first ? QPoint(MARGIN, 2 * MARGIN) : right);
+            const int right = std::max(m_screen.Area().width() - WIDTH_WITH_BANNER - MARGIN, 2 * MARGIN);
+            m_screen.Move(window.id, {first ? MARGIN : right, window.frame.y()});
         }
     }
 

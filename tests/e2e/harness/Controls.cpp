@@ -57,8 +57,10 @@ public:
 
     std::vector<Control> VisibleChildren(const std::vector<Control>& parents) const {
         std::vector<CQuestion> lists;
-        for (const Control& parent : parents)
-            lists.push_back(Ask(parent.path, INTERFACE + "Accessible", "GetChildren"));
+        for (const Control& parent : parents) {
+            if (parent.role != "push button")
+                lists.push_back(Ask(parent.path, INTERFACE + "Accessible", "GetChildren"));
+        }
 
         std::vector<std::pair<QString, CQuestion>> states;
         for (const CQuestion& list : lists) {
@@ -107,14 +109,17 @@ private:
                              AskProperty(control.path, "Name"), AskProperty(control.path, "Description"),
                              Ask(control.path, INTERFACE + "Component", "GetExtents", {ON_SCREEN})});
         }
+        std::vector<std::pair<Control*, CQuestion>> texts;
         for (auto questions = asked.begin(); Control & control : controls) {
             control.role = questions->role.As<QString>().toStdString();
             control.name = questions->name.AsProperty();
             control.description = questions->description.AsProperty();
             control.place = questions++->place.As<QRect>();
-            if (control.role != "text") continue;
-            control.text = Ask(control.path, INTERFACE + "Text", "GetText", {0, -1}).As<QString>().toStdString();
+            // A page that can only be read, such as a chat's, counts as a label.
+            if (control.role != "text" && control.role != "label") continue;
+            texts.emplace_back(&control, Ask(control.path, INTERFACE + "Text", "GetText", {0, -1}));
         }
+        for (const auto& [control, text] : texts) control->text = text.As<QString>().toStdString();
     }
 
     const QDBusConnection& m_connection;

@@ -13,7 +13,7 @@ struct Control {
     std::string role;  // "push button", "check box", "label", "text", "table cell", "page tab" and so on
     std::string name;
     std::string description;
-    std::string text;  // the content of a field
+    std::string text;  // the content of a field or a page
     QRect place;       // on the screen
     bool enabled = false;
     bool checked = false;
@@ -26,7 +26,7 @@ struct Control {
 // The window itself, then its visible controls. Empty while its program does not know of such a window.
 std::vector<Control> ReadControls(const CSessionBus& bus, const ScreenWindow& window);
 
-// Replaces the content of a field, as an input method would. False when the control takes no text.
+// Replaces the content of a field or a page, as an input method would. False when the control takes no text.
 bool WriteText(const CSessionBus& bus, const ScreenWindow& window, const Control& field, Text text);
 
 }  // namespace mirvale::test

@@ -78,7 +78,7 @@ std::string CDesktop::Describe() const {
         text += "window \"" + window.title + (window.minimised ? "\", minimised\n" : "\"\n");
         for (const Control& control : ReadControls(m_bus, window)) {
             if (control.name.empty() && control.description.empty() && control.role != "text") continue;
-            text += Format("    %s \"%s\" %s%s%s\n", control.role.c_str(), control.name.c_str(),
+            text += Format("    %s \"%s\" %s %s%s\n", control.role.c_str(), control.name.c_str(),
                            control.description.c_str(), control.text.c_str(), control.enabled ? "" : " (disabled)");
         }
     }

@@ -103,6 +103,12 @@ void CPhone::Call(const CPhone& other) const {
     Require("the in-call windows", [&] { return Talk().IsShown() && other.Talk().IsShown(); });
 }
 
+void CPhone::ChooseFile(const Path& file) const {
+    const CWindow dialog(m_desktop, {"開く", "名前を付けて保存"});
+    dialog.Fill(0, file.native());
+    dialog.Press("Return");
+}
+
 void CPhone::SendToRemoteSocket(Text datagram) const {
     const CDescriptor sender(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     sockaddr_un address{.sun_family = AF_UNIX};
@@ -139,17 +145,10 @@ bool CPhone::Rings() {
 }
 
 bool CPhone::Sees(const CPhone& other) const {
-    // A single picture that is being drawn, or uncovered, could pass for one or two.
-    constexpr int MOVES = 3;
-    const CWindow talk = Talk();
-    std::optional<CWall> last;
-    int moves = 0;
+    CSight sight(other.Who().colour);
     return Await([&] {
-        CWall wall(talk.Screenshot(), other.Who().colour);
-        if (!wall.IsVisible()) return false;
-        if (last && wall.DiffersFrom(*last)) ++moves;
-        last = std::move(wall);
-        return moves >= MOVES;
+        sight.Look(Talk().Screenshot());
+        return sight.HasSeenMotion();
     });
 }
 

@@ -56,6 +56,8 @@ public:
     void HangUp() const { Talk().Click("終了"); }
     // Dials, lets the other answer and waits for both in-call windows.
     void Call(const CPhone& other) const;
+    // In the dialog that asks for a file to send, or where to save one.
+    void ChooseFile(const Path& file) const;
     void PressRemoteKey(RemoteKey key) const { SendToRemoteSocket(std::to_string(key)); }
     void SendToRemoteSocket(Text datagram) const;
     void ChooseFromTrayMenu(char accessKey) const;

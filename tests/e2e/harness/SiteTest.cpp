@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "tests/e2e/harness/Wall.h"
 #include "tests/support/ProgramFolder.h"
 
 namespace mirvale::test {
@@ -19,10 +20,37 @@ void CSiteTest::TearDown() {
     }
 }
 
-testing::AssertionResult CSiteTest::InTouch(CPhone& one, CPhone& other) {
-    for (const auto& [near, far] : {std::pair{&one, &other}, {&other, &one}}) {
-        const char* lack = !near->Hears(*far) ? " does not hear " : !near->Sees(*far) ? " does not see " : nullptr;
-        if (lack) return testing::AssertionFailure() << near->Who().user << lack << far->Who().user;
+testing::AssertionResult CSiteTest::InTouch(const std::vector<CPhone*>& phones) {
+    struct Link {
+        CPhone* near;
+        CPhone* far;
+        CSight sight;
+    };
+    std::vector<Link> links;
+    for (CPhone* near : phones) {
+        near->Loudspeaker().Forget();
+        for (CPhone* far : phones) {
+            if (far != near) links.push_back({near, far, CSight(far->Who().colour)});
+        }
+    }
+
+    const auto seen = [](const Link& link) { return link.sight.HasSeenMotion(); };
+    std::ignore = Await([&] {
+        std::map<CPhone*, QImage> screenshots;
+        for (Link& link : links) {
+            if (seen(link)) continue;
+            if (!screenshots.contains(link.near)) screenshots[link.near] = link.near->Talk().Screenshot();
+            link.sight.Look(screenshots[link.near]);
+        }
+        return std::ranges::all_of(links, seen);
+    });
+
+    for (const Link& link : links) {
+        const auto lacks = [&link](const char* verb) {
+            return testing::AssertionFailure() << link.near->Who().user << " does not " << verb << link.far->Who().user;
+        };
+        if (!seen(link)) return lacks("see ");
+        if (!link.near->Loudspeaker().Hears(link.far->Who().hertz)) return lacks("hear ");
     }
     return testing::AssertionSuccess();
 }

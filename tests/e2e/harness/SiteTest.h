@@ -13,8 +13,9 @@ class CSiteTest : public testing::Test {
 protected:
     void TearDown() override;
 
-    // Sound and moving pictures both ways.
-    static testing::AssertionResult InTouch(CPhone& one, CPhone& other);
+    // Each hears every other and sees them move. All pairs are watched at the same time.
+    static testing::AssertionResult InTouch(const std::vector<CPhone*>& phones);
+    static testing::AssertionResult InTouch(CPhone& one, CPhone& other) { return InTouch({&one, &other}); }
 
     CSite site{TestHome()};
 };
