@@ -17,7 +17,7 @@ constexpr Text MANAGER_SETTINGS = R"(<openbox_config xmlns="http://openbox.org/3
 }  // namespace
 
 CDesktop::CDesktop(const DesktopOptions& options)
-    : m_display(options.size.width(), options.size.height()), m_screen(m_display.Name()) {
+    : m_display(options.size.width(), options.size.height()), m_screen(m_display.Name()), m_bus(options.screenReader) {
     PutFile(m_home.Get() / ".config/openbox/rc.xml", MANAGER_SETTINGS);
     m_windowManager = Start("openbox", {"--sm-disable"});
     Require("the window manager", [this] { return m_screen.ManagerObeys(); });

@@ -11,6 +11,8 @@ namespace mirvale::test {
 struct DesktopOptions {
     bool tray = true;
     QSize size{1280, 900};
+    // Without one, programs do not describe their windows, and no control can be found by its name.
+    bool screenReader = true;
 };
 
 enum class Mouse { Left, Right, Double };

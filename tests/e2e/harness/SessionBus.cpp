@@ -20,7 +20,8 @@ constexpr const char* SERVICES[] = {"org.a11y.Bus", "org.a11y.atspi.Registry", "
 
 }  // namespace
 
-CSessionBus::CSessionBus() : m_strAddress("unix:path=" + (m_folder.Get() / "bus").string()) {
+CSessionBus::CSessionBus(bool screenReader)
+    : m_bScreenReader(screenReader), m_strAddress("unix:path=" + (m_folder.Get() / "bus").string()) {
     const Path configuration = m_folder.Get() / "bus.conf";
     PutFile(configuration, Format(CONFIGURATION, m_strAddress.c_str()));
     m_daemon = std::make_unique<CChildProcess>(
@@ -49,7 +50,7 @@ bool CSessionBus::handleMessage(const QDBusMessage& call, const QDBusConnection&
 QDBusMessage CSessionBus::Answer(const QDBusMessage& call) {
     const QString method = call.member();
     // Whether accessibility is on, and on which bus.
-    if (method == "Get") return call.createReply(QVariant::fromValue(QDBusVariant(true)));
+    if (method == "Get") return call.createReply(QVariant::fromValue(QDBusVariant(m_bScreenReader)));
     if (method == "GetAddress") return call.createReply(m_strAddress.c_str());
 
     if (method == "Inhibit") return call.createReply(*m_setCookie.insert(++m_nLastCookie).first);

@@ -14,7 +14,7 @@ namespace mirvale::test {
 
 class CSessionBus final : private QDBusVirtualObject {
 public:
-    CSessionBus();
+    explicit CSessionBus(bool screenReader);
     ~CSessionBus() override;
 
     const std::string& Address() const { return m_strAddress; }
@@ -29,6 +29,7 @@ private:
     bool handleMessage(const QDBusMessage& call, const QDBusConnection& connection) override;
     QDBusMessage Answer(const QDBusMessage& call);
 
+    bool m_bScreenReader;
     CTempFolder m_folder;
     std::string m_strAddress;
     std::unique_ptr<CChildProcess> m_daemon;
