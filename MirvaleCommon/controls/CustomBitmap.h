@@ -37,8 +37,6 @@ public:
 
     bool IsEmpty() const { return m_size.isEmpty(); }
     QSize Size() const { return m_size; }
-    // 0 for a picture that came from a file.
-    int ResourceId() const { return m_nId; }
 
     QPixmap Pixmap(qreal pixelRatio) const;
     void Draw(QPainter& painter, QPoint topLeft = {}) const;
@@ -46,7 +44,7 @@ public:
     QPoint CentredIn(QSize area) const;
 
 private:
-    int m_nId = 0;
+    int m_nId = 0;  // 0 for a picture that came from a file
     QPixmap m_file;
     QSize m_size;
 };

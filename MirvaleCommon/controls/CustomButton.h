@@ -10,10 +10,11 @@
 #include <string_view>
 
 #include "MirvaleCommon/controls/CustomBitmap.h"
+#include "platform/Mailbox.h"
 
 namespace mirvale {
 
-inline constexpr auto WM_CUSTOM_BUTTON_RCLICK = static_cast<QEvent::Type>(0x400 + 1400);
+inline constexpr auto WM_CUSTOM_BUTTON_RCLICK = static_cast<QEvent::Type>(WM_USER + 1400);
 
 // Sent to the parent when the right mouse button is released over a button.
 struct CButtonRightClick : QEvent {
@@ -35,8 +36,6 @@ struct ButtonPictures {
 class CCustomButton : public QPushButton {
 public:
     explicit CCustomButton(QWidget* parent = nullptr, int controlId = 0);
-
-    int GetDlgCtrlID() const { return m_nControlId; }
 
     // Makes this a picture button: the caption goes, the pictures and their mask come, and the button takes their
     // size. The name is what a screen reader says in place of the caption.

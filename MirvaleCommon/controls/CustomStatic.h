@@ -16,7 +16,6 @@ public:
     explicit CCustomStatic(QWidget* parent = nullptr) : QWidget(parent) {}
 
     void SetBitmap(const CCustomBitmap& bitmap);
-    const CCustomBitmap& GetBitmap() const { return m_bitmap; }
 
     // None of these repaints; the owner does when it has made all its changes.
     void SetTextColor(QColor color) { m_crText = color; }

@@ -82,7 +82,6 @@ public:
     bool PlayPause();
     bool PlayStop();
     bool PlayClose();
-    bool PlayIsOpen() const { return m_pOutput != nullptr; }
     // The first free block, to be filled and given to PlaySetWAVEHDR; null when all are in use.
     T_WAVE_BLOCK* PlayGetWAVEHDR();
     bool PlaySetWAVEHDR(T_WAVE_BLOCK* block);

@@ -163,6 +163,7 @@ bool CImageDevice::CapOpen(Text name, int width, int height, int bitCount, std::
         return false;
     }
     m_capFormat = format;
+    m_firstFramePatience = FIRST_FRAME_PATIENCE;
     m_strControlPath = camera->ControlPath();
     m_bCapOpen = true;
     return true;
@@ -173,7 +174,8 @@ bool CImageDevice::CapGetImage(Bitmap& image, std::size_t room) {
     const auto copy = [&](const T_CAMERA_FRAME& frame) {
         ReverseRows(PixelRows::Of(frame, m_capFormat.bitCount), image);
     };
-    if (m_pStream->ReadNewest(FIRST_FRAME_PATIENCE, copy)) return true;
+    // A camera that never delivers would otherwise hold up the call's sound at every picture.
+    if (m_pStream->ReadNewest(std::exchange(m_firstFramePatience, 0ms), copy)) return true;
 
     // Said once: a call goes on asking several times a second, and the log keeps only its newest lines.
     if (const auto error = m_pStream->Error(); error && !std::exchange(m_bLossLogged, true)) {

@@ -47,8 +47,8 @@ public:
     // of the name do not count. `preview` shows every picture, stretched over the whole of it, until the camera is
     // closed.
     bool CapOpen(Text name, int width, int height, int bitCount, std::shared_ptr<CPictureSurface> preview = nullptr);
-    // The newest picture, bottom row first at every depth. Waits up to 1.8 s for the camera's first one. `image` is
-    // left as it was on failure; passing the same one again saves allocating.
+    // The newest picture, bottom row first at every depth. The first call after opening waits up to 1.8 s for one.
+    // `image` is left as it was on failure; passing the same one again saves allocating.
     bool CapGetImage(Bitmap& image, std::size_t room = MAX_IMAGE_SIZE);
     bool CapClose();
     bool IsCapOpen() const { return m_bCapOpen; }
@@ -87,6 +87,7 @@ private:
     bool m_bCapOpen = false;
     bool m_bLossLogged = false;
     BitmapHeader m_capFormat;
+    Millis m_firstFramePatience{};
 
     std::mutex m_csDisplay;
     double m_dFrameRate = 0;

@@ -40,7 +40,7 @@ void CAudioThread::OnAudioReceive(CAudioDevice& device, T_AUDIO record) {
 
 void CAudioThread::PlayAudio(CAudioDevice& device, T_AUDIO record) {
     if (record.data.empty() || GetAudioProc() == 0) return;
-    if (IsCallHeld(m_setup.callState) || !m_setup.cameraWatch || *m_setup.cameraWatch) return;
+    if (!m_setup.callState || IsCallHeld(*m_setup.callState) || !m_setup.cameraWatch || *m_setup.cameraWatch) return;
     const int queued = device.PlayGetQueued();
     T_WAVE_BLOCK* block = device.PlayGetWAVEHDR();
     if (!block) return;

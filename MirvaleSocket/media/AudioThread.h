@@ -1,7 +1,10 @@
 // Plays one peer's sound on an output of its own. The UI thread makes and destroys it; the rest runs on the thread.
 #pragma once
 
+#include <atomic>
+
 #include "MirvaleSocket/media/MediaThreads.h"
+#include "MirvaleSocket/signalling/CallState.h"
 
 namespace mirvale {
 
@@ -14,7 +17,7 @@ public:
         std::string partner;
         std::uint16_t partnerType = 0;
         unsigned deviceId = 0;  // names the peer's sound slot
-        const std::atomic<int>* callState = nullptr;
+        const std::atomic<CallState>* callState = nullptr;
         const std::atomic<bool>* cameraWatch = nullptr;  // an unattended camera plays nothing
     };
 
@@ -24,7 +27,6 @@ public:
     ~CAudioThread();
 
     const std::string& Partner() const { return m_setup.partner; }
-    unsigned DeviceId() const { return m_setup.deviceId; }
     ThreadInlet<T_AUDIO> Inlet() const { return m_thread; }
 
 private:

@@ -101,7 +101,12 @@ void CMediaEngine::ResendChat(const std::string& peer, CChatClient& client) {
             if (SendUDPChatControlENQ(peer, text, std::string(m_strChatVia))) return;
         }
     }
+    GiveUpChatText(peer);
+}
+
+void CMediaEngine::GiveUpChatText(const std::string& peer) {
     SetUDPChatTimerReset(peer);
+    ForgetChatText(peer);
     m_pParent->OnReplyTimeout(WM_TEL_CHAT_TIMEOUT, peer);
 }
 

@@ -37,16 +37,15 @@ void CImageThread::OnImageReceive(const T_IMAGE& record) const {
 void CImageThread::PlayImage(const T_IMAGE& record) const {
     if (GetImageProc() == 0) return Refuse("Image process is none.");
     if (record.bitmap.pixels.empty()) return Refuse("Image data size is 0.");
-    if (IsCallHeld(m_setup.callState)) return Refuse("waiting...");
+    if (!m_setup.callState || IsCallHeld(*m_setup.callState)) return Refuse("waiting...");
     if (m_setup.panes.empty() || !m_setup.imageDevice) return;
 
     const std::size_t pane = std::max<std::size_t>(record.header.channel, 1) - 1;
     if (pane >= m_setup.panes.size()) return Refuse("Image Channel Error.");
-    if (!m_setup.panes[pane]) return;
 
     // Drawing converts the pixels as it scales them, and fails only for a depth that it cannot convert.
     const bool recording = m_setup.recording && *m_setup.recording;
-    if (!m_setup.imageDevice->DispSetImage(m_setup.panes[pane], record.bitmap, true, false, recording)) {
+    if (!m_setup.imageDevice->DispSetImage(m_setup.panes[pane].get(), record.bitmap, true, false, recording)) {
         Refuse("Bitmap color change error.");
     }
 }

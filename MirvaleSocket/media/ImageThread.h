@@ -1,9 +1,11 @@
 // Prepares one peer's pictures for its pane. The UI thread makes and destroys it; the rest runs on the thread.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "MirvaleSocket/media/MediaThreads.h"
+#include "MirvaleSocket/signalling/CallState.h"
 
 namespace mirvale {
 
@@ -12,14 +14,14 @@ class CPictureSurface;
 
 class CImageThread {
 public:
-    // What the pointers point to outlives the thread.
+    // What the plain pointers point to outlives the thread.
     struct Setup {
         std::string partner;
         CImageDevice* imageDevice = nullptr;
         // The peer's pane, then those behind it that a frame's channel byte may name. Empty for a peer without one.
-        std::vector<CPictureSurface*> panes;
-        const std::atomic<int>* callState = nullptr;   // without it nothing is shown
-        const std::atomic<bool>* recording = nullptr;  // puts the recording mark on the pictures
+        std::vector<std::shared_ptr<CPictureSurface>> panes;
+        const std::atomic<CallState>* callState = nullptr;  // without it nothing is shown
+        const std::atomic<bool>* recording = nullptr;       // puts the recording mark on the pictures
     };
 
     // Starts the thread.

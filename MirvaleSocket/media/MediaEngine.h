@@ -95,7 +95,7 @@ public:
     void SetUDPChatConnectHost(Text peer, Text host, int port, const Endpoint& local = {});
     bool ConnectUDPChat(Text peer) { return m_listChatClient.ConnectUDP(peer); }
     // Asks the partner for the channel, and keeps `text` as the socket's pending text until the partner's
-    // acknowledgement of it passes through the engine.
+    // acknowledgement of it passes through the engine, or it times out.
     virtual bool SendUDPChatControlENQ(Text peer, Text text, Text via) = 0;
     // Unless SetUDPChatTimerReset() follows within 3 seconds, the pending text is sent again through a new socket;
     // after three such tries the parent hears WM_TEL_CHAT_TIMEOUT.
@@ -136,6 +136,8 @@ protected:
 
     // Or the next set-up of the channel would deliver it again.
     void ForgetChatText(Text peer);
+    // The user is told that the text has failed, so it must not turn up later.
+    void GiveUpChatText(const std::string& peer);
 
     CClock& m_clock;
     CTelephoneListener* m_pParent = nullptr;

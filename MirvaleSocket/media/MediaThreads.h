@@ -1,7 +1,6 @@
 // How a socket reaches the threads that play, show and save what it receives.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -30,13 +29,5 @@ struct RecordToSave {
     int channel = -1;
     ProgressText progress;
 };
-
-// In the two call states of a held call nothing of the peer is played or shown; nor is it without a call state.
-inline bool IsCallHeld(const std::atomic<int>* callState) {
-    constexpr int HOLD = 9;
-    constexpr int MT_HOLD = 13;
-    const int state = callState ? callState->load() : HOLD;
-    return state == HOLD || state == MT_HOLD;
-}
 
 }  // namespace mirvale

@@ -1,7 +1,5 @@
 #include "MirvaleSocket/recording/RecordComm.h"
 
-#include <variant>
-
 #include "MirvaleSocket/recording/RecordFinisher.h"
 #include "MirvaleSocket/recording/SegmentWriter.h"
 #include "MirvaleSocket/recording/TimingLog.h"
@@ -10,17 +8,6 @@
 #include "shared/Settings.h"
 
 namespace mirvale {
-namespace {
-
-struct StopRequest {};
-struct SegmentLength {
-    int minutes;
-};
-struct QuitRequest {};
-
-using RecordMessage = std::variant<T_RECORD_REQUEST, RecordCopy, StopRequest, RecordRetry, SegmentLength, QuitRequest>;
-
-}  // namespace
 
 // The thread with its three stages: the collector lines the copies up, the writer makes the parts of each segment and
 // the finisher has them joined.
@@ -40,48 +27,52 @@ public:
         m_thread.Stop();
     }
 
-    void Post(RecordMessage message) {
-        if (!m_bEnded) m_thread.Post(std::move(message));
+    // From the UI thread. The handler runs on the recorder thread.
+    template <class... Arguments>
+    void Post(void (CWorker::*handler)(Arguments...), Arguments... arguments) {
+        if (m_bEnded) return;
+        m_thread.Post(
+            [this, handler, ... kept = std::move(arguments)]() mutable { (this->*handler)(std::move(kept)...); });
     }
     bool HasEnded() const { return m_bEnded; }
+
+    void OnRecordStart(T_RECORD_REQUEST request) {
+        LogOutput(m_clock, "OnRecordStart");
+        m_collector.Start(std::move(request));
+    }
+
+    void OnRecordSend(RecordCopy copy) { m_collector.Add(std::move(copy)); }
+
+    void OnRecordStop() {
+        LogOutput(m_clock, "OnRecordStop");
+        m_collector.Stop();
+    }
+
+    // The video of the open segment cannot be taken up again, so a running recording goes on in a new one.
+    void OnRecordRestart(RecordRetry retry) {
+        m_collector.EndSegment();
+        m_writer.Restart(retry);
+    }
+
+    void OnRecordingTime(int minutes) { m_collector.SetRecordingTime(minutes); }
+
+    void OnQuit() {
+        m_collector.Stop();
+        m_bQuitting = true;
+    }
 
 private:
     void Run() {
         m_writer.InitInstance();
         while (!m_bGiveUp && !(m_bQuitting && m_finisher.IsIdle())) {
             // With nothing to finish the thread sleeps until a message comes.
-            std::optional<RecordMessage> message =
+            const std::optional<Task> message =
                 m_finisher.IsIdle() ? m_thread.Take() : m_thread.Take(CRecordFinisher::PERIOD);
-            if (message) std::visit([this](auto& content) { On(std::move(content)); }, *message);
+            if (message) (*message)();
             m_finisher.OnRecordResponse();
         }
         m_process.MencoderTerminate();
         m_bEnded = true;
-    }
-
-    void On(T_RECORD_REQUEST request) {
-        LogOutput(m_clock, "OnRecordStart");
-        m_collector.Start(std::move(request));
-    }
-
-    void On(RecordCopy copy) { m_collector.Add(std::move(copy)); }
-
-    void On(StopRequest) {
-        LogOutput(m_clock, "OnRecordStop");
-        m_collector.Stop();
-    }
-
-    // The video of the open segment cannot be taken up again, so a running recording goes on in a new one.
-    void On(RecordRetry retry) {
-        m_collector.EndSegment();
-        m_writer.Restart(retry);
-    }
-
-    void On(SegmentLength length) { m_collector.SetRecordingTime(length.minutes); }
-
-    void On(QuitRequest) {
-        m_collector.Stop();
-        m_bQuitting = true;
     }
 
     const CClock& m_clock;
@@ -92,7 +83,7 @@ private:
     CRecordFinisher m_finisher;
     CSegmentWriter m_writer;
     CRecordCollector m_collector;
-    CMessageThread<RecordMessage> m_thread;
+    CMessageThread<Task> m_thread;
 };
 
 CRecordComm::CRecordComm(CClock& clock, RecordStatusHandler onStatus, const Path& programFolder)
@@ -115,30 +106,31 @@ void CRecordComm::PostStart() {
     T_RECORD_REQUEST request{m_clock.WallTime(), m_bCopy, chosen.empty() ? documents : chosen, documents / "TMP"};
     // The video has room for one picture, and the peer's comes first.
     if (request.streams[RECORD_STREAM_IMAGE_RECV]) request.streams[RECORD_STREAM_IMAGE_SEND] = false;
-    m_worker->Post(std::move(request));
+    m_worker->Post(&CWorker::OnRecordStart, std::move(request));
 }
 
 void CRecordComm::PostStop() {
     m_bCopy = {};
-    m_worker->Post(StopRequest());
+    m_worker->Post(&CWorker::OnRecordStop);
 }
 
 void CRecordComm::PostRestart(int retryCode) {
-    if (retryCode == RECORD_RETRY_PROCESS || retryCode == RECORD_RETRY_PIPE) m_worker->Post(RecordRetry{retryCode});
+    if (retryCode == RECORD_RETRY_PROCESS || retryCode == RECORD_RETRY_PIPE)
+        m_worker->Post(&CWorker::OnRecordRestart, RecordRetry{retryCode});
 }
 
 void CRecordComm::SetRecordingTime(int minutes) {
-    m_worker->Post(SegmentLength{minutes});
+    m_worker->Post(&CWorker::OnRecordingTime, minutes);
 }
 
 bool CRecordComm::Finish(Millis limit) {
     m_bCopy = {};
-    m_worker->Post(QuitRequest());
+    m_worker->Post(&CWorker::OnQuit);
     return m_clock.WaitUntil([this] { return m_worker->HasEnded(); }, limit);
 }
 
 void CRecordComm::PostCopy(RecordCopy copy) {
-    m_worker->Post(std::move(copy));
+    m_worker->Post(&CWorker::OnRecordSend, std::move(copy));
 }
 
 }  // namespace mirvale

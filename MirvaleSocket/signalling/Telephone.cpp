@@ -90,6 +90,8 @@ void CTelephone::CountDownReplies() {
         const SocketMessage message = TimeoutMessage(unanswered->command);
         if (message == WM_TEL_CLOSED) {
             m_pParent->OnClosed(unanswered->address, CLOSE_TIMEOUT);
+        } else if (message == WM_TEL_CHAT_TIMEOUT) {
+            GiveUpChatText(unanswered->address);
         } else {
             m_pParent->OnReplyTimeout(message, unanswered->address);
         }

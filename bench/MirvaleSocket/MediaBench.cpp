@@ -26,7 +26,7 @@ void MouthToEar(benchmark::State& state) {
     CTestLoudspeaker& loudspeaker = sound.AddLoudspeaker("Loudspeaker");
     CTestMicrophone& microphone = sound.AddMicrophone("Microphone");
     SetPlayDevice("Loudspeaker");
-    const std::atomic<int> talking = 8;
+    const std::atomic<CallState> talking = CALL_STATE_TALKING;
     const std::atomic<bool> unattended = false;
     const CAudioThread player({.callState = &talking, .cameraWatch = &unattended});
     call.hanako.phone.SetAudioThread(call.taro.address, &player);

@@ -9,28 +9,9 @@
 
 #include "Mirvale2Vesperin/mainwindow/Profile.h"
 #include "Mirvale2Vesperin/mainwindow/Selection.h"
+#include "MirvaleSocket/signalling/CallState.h"
 
 namespace mirvale {
-
-// The numbers are fixed: peers and outside programs are told them.
-enum CallState {
-    CALL_STATE_IDLE = 0,
-    CALL_STATE_SETTING = 2,  // the editor, the search or the settings are open
-    CALL_STATE_NEGOTIATING = 4,
-    CALL_STATE_CALLING = 5,  // our call rings there
-    CALL_STATE_RINGING = 6,  // their call rings here
-    CALL_STATE_TALKING = 8,
-    CALL_STATE_HOLD = 9,
-    CALL_STATE_MT_CALLING = 10,
-    CALL_STATE_MT_RINGING = 11,
-    CALL_STATE_MT_TALKING = 12,
-    CALL_STATE_MT_HOLD = 13,
-    CALL_STATE_EX_NEGOTIATING = 14,
-    CALL_STATE_EX_CALLING = 15,
-    CALL_STATE_EX_RINGING = 16,
-    CALL_STATE_EX_TALKING = 17,
-    CALL_STATE_FILE_TRANSFER = 19,
-};
 
 // What a peer is to us while a call with it is being set up.
 enum class Role {
@@ -72,7 +53,7 @@ struct CallFlags {
 };
 
 struct CCall : CallFlags {
-    std::atomic<int> m_nCallState = CALL_STATE_IDLE;
+    std::atomic<CallState> m_nCallState = CALL_STATE_IDLE;
     std::atomic<bool> m_bCameraWatch = false;
     std::atomic<bool> m_bRecording = false;
 
@@ -89,7 +70,7 @@ struct CCall : CallFlags {
     const std::string m_strImageCodec{DEFAULT_IMAGE_CODEC};
     const std::vector<std::string> m_arrAudioCodecList{std::string(DEFAULT_AUDIO_CODEC), "IPP_AMRWB"};
 
-    CallState State() const { return static_cast<CallState>(m_nCallState.load()); }
+    CallState State() const { return m_nCallState; }
     bool IsIn(std::same_as<CallState> auto... states) const { return ((State() == states) || ...); }
 
     bool IsTalkPartner(Text address) const;

@@ -177,7 +177,7 @@ bool CMediaFlow::StartImageThread(const std::string& partner, Text step) {
     const std::optional<int> slot =
         partner == m_call.m_strExPartner ? 0 : m_strImageSlot.Take(partner, m_peers.IsRecorder(partner));
     for (int pane = slot.value_or(CTalkView::PANES); pane < CTalkView::PANES; ++pane) {
-        setup.panes.push_back(m_talk.GetSlotPane(pane).get());
+        setup.panes.push_back(m_talk.GetSlotPane(pane));
     }
     m_listImageThread.push_back(std::make_unique<CImageThread>(std::move(setup)));
     m_telephone.SetImageThread(partner, m_listImageThread.back().get());
@@ -205,7 +205,7 @@ void CMediaFlow::StopAll() {
 }
 
 void CMediaFlow::OnAudioCaptured(ByteView sound) {
-    if (m_call.IsIn(CALL_STATE_HOLD, CALL_STATE_MT_HOLD) || sound.empty() || GetAudioProc() == 0) return;
+    if (IsCallHeld(m_call.State()) || sound.empty() || GetAudioProc() == 0) return;
     for (const std::string& partner : m_call.m_listTalkPartner) m_telephone.SendAudio(partner, sound);
     if (!m_call.m_strExPartner.empty()) m_telephone.SendAudio(m_call.m_strExPartner, sound);
 }

@@ -147,7 +147,8 @@ TEST_F(Camera, OneThatNeverDeliversIsNotWaitedForForEver) {
     PlugVirtualCamera("videotestsrc is-live=true ! identity drop-probability=1");
     ASSERT_TRUE(device.CapOpen("Virtual Camera", 320, 240, 24));
     Bitmap image;
-    EXPECT_FALSE(device.CapGetImage(image));
+    // The pictures of an hour's call: waiting for each would outlast any test.
+    for (int i = 0; i < 5 * 3600; ++i) ASSERT_FALSE(device.CapGetImage(image));
 }
 
 // Like the driver of USB cameras, it has no full automatic exposure and refuses a time while the automatic is on.

@@ -62,6 +62,7 @@ TEST(StatusComm, AnswersAndReportsOtherTerminalsButNotItsOwnHost) {
     status.m_nPort = here.port;
     status.m_wValue = 0x0102;
     status.m_dwValue = 0x03040506;
+    EXPECT_FALSE(status.InitInstance(there.host));
     ASSERT_TRUE(status.InitInstance(here.host));
 
     const auto record = [](Text kindAndCommand) {

@@ -11,11 +11,8 @@
 namespace mirvale::test {
 namespace {
 
-constexpr int TALKING = 8;
-constexpr int HOLD = 9;
-
 struct Call : TwoMediaPhones {
-    std::atomic<int> callState = TALKING;
+    std::atomic<CallState> callState = CALL_STATE_TALKING;
     std::atomic<bool> off = false;
 };
 
@@ -38,10 +35,10 @@ TEST_P(CallSound, GoesFromMicrophoneToLoudspeakerExceptOnHold) {
 
     microphone.Hum(600);
     EXPECT_TRUE(loudspeaker.Hears(600));
-    callState = HOLD;
+    callState = CALL_STATE_HOLD;
     EXPECT_TRUE(loudspeaker.FallsSilent());
     microphone.Hum(1000);
-    callState = TALKING;
+    callState = CALL_STATE_TALKING;
     EXPECT_TRUE(loudspeaker.Hears(1000));
 }
 
@@ -50,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(, CallSound,
                                           testing::Values(AUDIO_CODEC_G7221, AUDIO_CODEC_AMRWB)));
 
 struct CallPictures : Call {
-    std::unique_ptr<CImageThread> ShowIn(CKeepingSurface& pane) {
-        auto display = std::make_unique<CImageThread>(CImageThread::Setup{taro.address, &device, {&pane}, &callState});
+    std::unique_ptr<CImageThread> ShowIn(const std::shared_ptr<CKeepingSurface>& pane) {
+        auto display = std::make_unique<CImageThread>(CImageThread::Setup{taro.address, &device, {pane}, &callState});
         EXPECT_TRUE(hanako.phone.SetImageThread(taro.address, display.get()));
         return display;
     }
@@ -68,7 +65,7 @@ TEST_F(CallPictures, ArriveTheRightWayUpAndInTheRightColoursFromEveryCameraDepth
     setenv("MIRVALE_VIRTUAL_CAMERA", "videotestsrc pattern=smpte", 1);
     for (const int depth : {24, 16, 12}) {
         SCOPED_TRACE(depth);
-        CKeepingSurface pane({320, 240});
+        const auto pane = std::make_shared<CKeepingSurface>(PictureSize{320, 240});
         const auto display = ShowIn(pane);
         Bitmap image;
         ASSERT_TRUE(device.CapOpen("Virtual Camera", 320, 240, depth));
@@ -77,24 +74,24 @@ TEST_F(CallPictures, ArriveTheRightWayUpAndInTheRightColoursFromEveryCameraDepth
         ASSERT_TRUE(device.ChangeImageBit(image, 24, image));
 
         taro.SendWholeFrame(image, hanako.address);
-        ASSERT_TRUE(Shows(pane));
-        ExpectTestCard(pane);
+        ASSERT_TRUE(Shows(*pane));
+        ExpectTestCard(*pane);
     }
 }
 
 TEST_F(CallPictures, OfAWidthWithPaddedRowsAreNotSheared) {
     ConnectTCP();
-    CKeepingSurface pane({321, 240});
+    const auto pane = std::make_shared<CKeepingSurface>(PictureSize{321, 240});
     const auto display = ShowIn(pane);
     const Bitmap bitmap = RedCorner(321, 240);
     COutgoingFrame frame(bitmap, 90);
     ASSERT_TRUE(taro.phone.SendImage(frame, hanako.address, ImageSendMode::Whole));
-    ASSERT_TRUE(Shows(pane));
+    ASSERT_TRUE(Shows(*pane));
     for (const int y : {2, 110}) {
-        EXPECT_THAT(pane.At(150, y), IsNear(RED));
-        EXPECT_THAT(pane.At(170, y), IsNear(BLUE));
+        EXPECT_THAT(pane->At(150, y), IsNear(RED));
+        EXPECT_THAT(pane->At(170, y), IsNear(BLUE));
     }
-    EXPECT_THAT(pane.At(2, 237), IsNear(BLUE));
+    EXPECT_THAT(pane->At(2, 237), IsNear(BLUE));
 }
 
 TEST_F(CallPictures, OfMoreThan255FragmentsArrive) {

@@ -52,6 +52,23 @@ TEST_F(Chat, AnUnacknowledgedTextIsSentThreeMoreTimesAndThenGivenUp) {
     taro.clock.Advance(1min);
     EXPECT_THAT(taro.timeouts, ElementsAre(WM_TEL_CHAT_TIMEOUT));
     EXPECT_THAT(taro.closed, IsEmpty());
+
+    // Taro has been told that it failed, so a new channel does not bring it out again.
+    hanako.acknowledgesTexts = true;
+    hanako.texts.clear();
+    hanako.phone.DeleteChat(taro.address);
+    Say(hanako, taro, "new channel");
+    Say(taro, hanako, "and then");
+    EXPECT_THAT(hanako.texts, ElementsAre("and then"));
+}
+
+TEST_F(Chat, AResendThatCannotAskForTheChannelFailsAtOnce) {
+    hanako.acknowledgesTexts = false;
+    ASSERT_TRUE(taro.phone.SendUDPChatControlENQ(hanako.address, "hello", taro.via));
+    ASSERT_TRUE(Eventually([&] { return !hanako.texts.empty(); }));
+    taro.phone.CloseControl(taro.via);
+    taro.clock.Advance(3s);
+    EXPECT_THAT(taro.timeouts, ElementsAre(WM_TEL_CHAT_TIMEOUT));
 }
 
 }  // namespace

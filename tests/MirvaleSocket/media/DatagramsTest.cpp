@@ -68,6 +68,18 @@ TEST_F(Datagrams, SoundIsDroppedUntilTheChannelIsConnectedAndThenGoesAsOneRecord
     EXPECT_EQ(me.copies[0].data, block);
 }
 
+TEST_F(Datagrams, ALaterNoticeWithAnotherCodecChangesTheCodec) {
+    const Bytes block = ToBytes(MakeTone(600, 100ms));
+    CAudioClient amrWb(me.clock, {});
+    ASSERT_TRUE(amrWb.SetCodec(AUDIO_CODEC_AMRWB));
+
+    ConnectSound(peer);
+    phone.SetUDPAudioConnectHost("you", LOOPBACK, peer.Port(), AUDIO_CODEC_AMRWB);
+    EXPECT_TRUE(phone.SendAudio("you", block));
+    const Bytes record = peer.Hear(3).back();
+    EXPECT_EQ(Bytes(record.begin() + HEADER_SIZE, record.end()), amrWb.Encode(block));
+}
+
 TEST_F(Datagrams, SoundChannelOutlivesUnreachablePortsAndBrokenDatagrams) {
     const Bytes speech = SpeechRecord();
     const int port = CRawPeer().Port();
@@ -317,6 +329,7 @@ TEST_F(Datagrams, TheControlSendersSpellTheirRecords) {
     EXPECT_TRUE(gateway.Hears(Joined({Record("<05 5A>", "me|you|"), Record("<05 A1>", "me|you||||||")})));
     me.clock.Advance(10s);
     EXPECT_THAT(me.timeouts, ElementsAre(WM_TEL_AUDIO_GET_VOLUME_TIMEOUT, WM_TEL_CHAT_TIMEOUT));
+    EXPECT_EQ(phone.GetChatClient("you")->m_strPendingText, "");
 }
 
 }  // namespace

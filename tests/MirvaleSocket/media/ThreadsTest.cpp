@@ -26,29 +26,30 @@ T_AUDIO Sound(Bytes pcm, std::uint32_t receiveTime = 0) {
 }
 
 struct MediaThreads : testing::Test {
-    std::atomic<int> callState = 8;
+    std::atomic<CallState> callState = CALL_STATE_TALKING;
     std::atomic<bool> on = true;
     std::atomic<bool> off = false;
     CImageDevice device;
 };
 
 TEST_F(MediaThreads, TheChannelChoosesThePaneAndAHeldCallShowsNothing) {
-    CKeepingSurface first({4, 4}), second({4, 4});
+    const auto first = std::make_shared<CKeepingSurface>(PictureSize{4, 4});
+    const auto second = std::make_shared<CKeepingSurface>(PictureSize{4, 4});
     const auto show = [&](T_IMAGE record) {
-        const CImageThread display({"you", &device, {&first, &second}, &callState, &on});
+        const CImageThread display({"you", &device, {first, second}, &callState, &on});
         display.Inlet().lock()->Post(std::move(record));
     };
     show(Picture(3));
-    callState = 13;
+    callState = CALL_STATE_MT_HOLD;
     show(Picture());
-    callState = 8;
+    callState = CALL_STATE_TALKING;
     SetImageProc(0);
     show(Picture());
     SetImageProc(1);
     show(Picture(2));
 
-    EXPECT_THAT(first.Picture().pixels, IsEmpty());
-    EXPECT_THAT(second.Picture().marks, ElementsAre(Field(&PictureMark::text, "●録画")));
+    EXPECT_THAT(first->Picture().pixels, IsEmpty());
+    EXPECT_THAT(second->Picture().marks, ElementsAre(Field(&PictureMark::text, "●録画")));
     for (const Text line : {"Image Channel Error.", "waiting...", "Image process is none."}) {
         EXPECT_EQ(TimesLogged(line), 1) << line;
     }
@@ -68,17 +69,18 @@ TEST_F(MediaThreads, ASlowScreenGetsTheNewestPictures) {
         std::vector<int> shown;
         std::atomic<bool> busy = false;
         std::atomic<bool> done = false;
-    } screen;
+    };
+    const auto screen = std::make_shared<SlowSurface>();
     {
-        const CImageThread display({"you", &device, {&screen}, &callState});
+        const CImageThread display({"you", &device, {screen}, &callState});
         for (int grey = 1; grey <= 50; ++grey) {
             display.Inlet().lock()->Post(Picture(0, grey));
-            screen.busy.wait(false);
+            screen->busy.wait(false);
         }
-        screen.done = true;
-        screen.done.notify_all();
+        screen->done = true;
+        screen->done.notify_all();
     }
-    EXPECT_THAT(screen.shown, ElementsAre(1, 49, 50));
+    EXPECT_THAT(screen->shown, ElementsAre(1, 49, 50));
 }
 
 TEST_F(MediaThreads, AfterRunningDrySoundWaitsForASecondBlock) {
