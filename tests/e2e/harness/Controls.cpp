@@ -91,6 +91,7 @@ private:
             list >> program >> path;
             paths << path.path();
         }
+        list.endArray();
         return paths;
     }
 
