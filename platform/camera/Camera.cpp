@@ -13,10 +13,30 @@ constexpr const char* VIRTUAL_CAMERA_NAME = "Virtual Camera";
 // Where the V4L2 and the PipeWire provider keep a camera's device node.
 constexpr const char* PATH_PROPERTIES[] = {"device.path", "api.v4l2.path"};
 
+// Empty for a camera that has none.
+std::string NodeOf(GstDevice* device) {
+    const GstPtr<GstStructure> properties(device ? gst_device_get_properties(device) : nullptr);
+    if (!properties) return {};
+    for (const char* key : PATH_PROPERTIES)
+        if (const char* path = gst_structure_get_string(properties.get(), key)) return path;
+    return {};
+}
+
+// A camera is read from its node wherever that is allowed, also when PipeWire has listed it: the source element of
+// PipeWire 0.3.65 now and then corrupts the heap.
+GstElement* CreateDeviceElement(GstDevice* device) {
+    const std::string node = NodeOf(device);
+    GstElement* direct =
+        access(node.c_str(), R_OK | W_OK) == 0 ? gst_element_factory_make("v4l2src", nullptr) : nullptr;
+    if (!direct) return gst_device_create_element(device, nullptr);
+    g_object_set(direct, "device", node.c_str(), nullptr);
+    return direct;
+}
+
 }  // namespace
 
 GstPtr<GstElement> CCamera::Source::CreateElement(std::string& problem) const {
-    if (device) return OwnElement(gst_device_create_element(device.get(), nullptr));
+    if (device) return OwnElement(CreateDeviceElement(device.get()));
     // With an element at its end, a description may close with caps or with a decoder whose pads come later.
     return ParseBin(description + " ! identity", problem);
 }
@@ -35,12 +55,7 @@ GstPtr<GstCaps> CCamera::Source::QueryCaps(std::string& problem) const {
 }
 
 std::string CCamera::ControlPath() const {
-    const GstPtr<GstStructure> properties(m_pSource->device ? gst_device_get_properties(m_pSource->device.get())
-                                                            : nullptr);
-    if (!properties) return {};
-    for (const char* key : PATH_PROPERTIES)
-        if (const char* path = gst_structure_get_string(properties.get(), key)) return path;
-    return {};
+    return NodeOf(m_pSource->device.get());
 }
 
 std::optional<T_CAMERA_ERROR> CCamera::ListModes(std::vector<T_CAMERA_MODE>& modes, int wishedWidth,

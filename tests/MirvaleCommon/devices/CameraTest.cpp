@@ -130,6 +130,12 @@ TEST_F(Camera, OneThatCannotStartIsLoggedAndLeftClosed) {
     EXPECT_THAT(LogText(), HasSubstr("ERR\tCImageDevice::CapOpen()\tpMoniker->BindToObject()\t"));
 }
 
+TEST_F(Camera, OneWithADeviceNodeIsReadFromThatNode) {
+    const CTestCamera webcam("Webcam", WEBCAM_CAPS, "videotestsrc is-live=true", "/dev/null");
+    EXPECT_FALSE(device.CapOpen("Webcam", 320, 240, 24));
+    EXPECT_THAT(LogText(), HasSubstr("/dev/null"));
+}
+
 TEST_F(Camera, OneThatFailsInUseGivesNoStalePictureAndOneErrorLine) {
     PlugVirtualCamera("videotestsrc is-live=true ! identity error-after=20");
     ASSERT_TRUE(device.CapOpen("Virtual Camera", 320, 240, 24));

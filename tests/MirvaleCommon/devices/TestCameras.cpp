@@ -45,11 +45,14 @@ GstDeviceProvider* Provider() {
 
 }  // namespace
 
-CTestCamera::CTestCamera(const std::string& name, const std::string& caps, const std::string& source) {
+CTestCamera::CTestCamera(const std::string& name, const std::string& caps, const std::string& source,
+                         const std::string& node) {
     GstDeviceProvider* provider = Provider();
     const GstPtr<GstCaps> offered(gst_caps_from_string(caps.c_str()));
+    const GstPtr<GstStructure> properties(
+        gst_structure_new("camera", "api.v4l2.path", G_TYPE_STRING, node.c_str(), nullptr));
     m_pDevice = GST_DEVICE(g_object_new(DeviceType(), "display-name", name.c_str(), "device-class", "Video/Source",
-                                        "caps", offered.get(), nullptr));
+                                        "caps", offered.get(), "properties", properties.get(), nullptr));
     g_object_set_data_full(G_OBJECT(m_pDevice), SOURCE_KEY, g_strdup(source.c_str()), g_free);
     gst_device_provider_device_add(provider, m_pDevice);
 }

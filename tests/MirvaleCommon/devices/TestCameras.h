@@ -11,7 +11,8 @@ namespace mirvale::test {
 class CTestCamera {
 public:
     // `source` describes the pipeline that delivers its pictures.
-    CTestCamera(const std::string& name, const std::string& caps, const std::string& source);
+    CTestCamera(const std::string& name, const std::string& caps, const std::string& source,
+                const std::string& node = {});
     CTestCamera(const CTestCamera&) = delete;
     CTestCamera& operator=(const CTestCamera&) = delete;
     ~CTestCamera();
