@@ -21,7 +21,7 @@ namespace mirvale::test {
 namespace {
 
 Path FileOf(ByteView content, const Path& name = "data") {
-    const Path path = TestHome() / name;
+    Path path = TestHome() / name;
     PutFile(path, AsChars(content));
     return path;
 }

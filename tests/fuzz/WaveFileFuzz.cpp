@@ -10,7 +10,7 @@ void FuzzOne(ByteView input) {
     if (!wave) return;
     const Bytes sound(wave->sound.begin(), wave->sound.end());
     Require(wave->format.FrameBytes() > 0 && sound.size() >= wave->format.FrameBytes(), "there is a frame to play");
-    Require(wave->Duration() >= 0ms, "the sound has a play time");
+    Require(wave->format.BytesPerSecond() > 0 && wave->Duration() >= 0ms, "the sound has a play time");
 }
 
 }  // namespace mirvale::test
