@@ -9,7 +9,7 @@ void UseGatewayList(std::vector<std::string> lines) {
     CNameService::SaveGatewayListOriginal(lines);
 }
 
-CSite::CSite() {
+CSite::CSite(Text options) : gateway(options) {
     UseGatewayList({gateway.ListLine()});
     SetUserPw(CLocalGateway::PASSWORD);
     SetBootCount(1);

@@ -9,7 +9,8 @@ namespace mirvale::test {
 
 class CSite {
 public:
-    CSite();
+    // `options` are the letters that the gateway answers a login with.
+    explicit CSite(Text options = "");
 
     // Not started yet, and started.
     CPhone& Install(const User& user);

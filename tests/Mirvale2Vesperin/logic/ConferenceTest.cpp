@@ -1,0 +1,172 @@
+// A talk that grows by invitation, and every way in which an invitation can fail.
+#include "tests/Mirvale2Vesperin/logic/Office.h"
+
+namespace mirvale::test {
+namespace {
+
+struct Conference : Office {
+    Conference() { Connect(taro, hanako); }
+
+    void LetStrangerJoin(const CPhone& phone) {
+        stranger.conferenceMode = MT_MODE_JOIN;
+        stranger.RingUp(phone, CMD_MT_NEGOTIATION);
+        stranger.Send(phone, KIND_ACK, CMD_MT_TALK);
+        stranger.AskForMedia(phone);
+    }
+
+    std::string RefusalOf(Text caption, MenuButton book = IDC_MENU_MY_BOOK) {
+        taro.dialogs.errors.clear();
+        taro.Dial(caption, book);
+        return taro.dialogs.errors.empty() ? "" : taro.dialogs.errors.back();
+    }
+};
+
+TEST_F(Conference, GrowsToFiveWhoAllSeeEachOtherAndShrinksAgain) {
+    CPhone& yuki = Add(YUKI);
+    CPhone& ken = Add(KEN);
+    taro.Dial(jiro.name);
+    EXPECT_EQ(taro.dialogs.question, "『次郎』へ会議発信します。\r\nよろしいですか？");
+    EXPECT_EQ(taro.State(), CALL_STATE_MT_CALLING);
+    EXPECT_EQ(jiro.callPopup.text, "太郎から会議呼出です。");
+    EXPECT_EQ(jiro.devices.captures, 0);
+    jiro.Press(IDC_MENU_TALK);
+    Connect(jiro, yuki);
+    Connect(hanako, ken);
+
+    EXPECT_TRUE(Talks(taro, CALL_STATE_MT_TALKING, {&hanako, &jiro, &yuki, &ken}));
+    EXPECT_TRUE(Talks(yuki, CALL_STATE_MT_TALKING, {&taro, &hanako, &jiro, &ken}));
+    EXPECT_TRUE(Talks(ken, CALL_STATE_MT_TALKING, {&taro, &hanako, &jiro, &yuki}));
+    EXPECT_EQ(taro.talk.status, "花子\n次郎\n雪\n健\n");
+    EXPECT_FALSE(taro.talk.singleLayout);
+
+    taro.Press(IDC_MENU_END);
+    EXPECT_TRUE(IsAtRest(taro));
+    EXPECT_EQ(std::ranges::count(taro.devices.played, "close"), 1);
+    EXPECT_TRUE(Talks(ken, CALL_STATE_MT_TALKING, {&hanako, &jiro, &yuki}));
+    hanako.Press(IDC_MENU_END);
+    yuki.Press(IDC_MENU_END);
+    EXPECT_TRUE(Talks(ken, CALL_STATE_MT_TALKING, {&jiro}));
+    EXPECT_EQ(ken.talk.status, "通話中です。");
+    jiro.Press(IDC_MENU_END);
+
+    for (const CPhone& phone : phones) {
+        EXPECT_TRUE(IsAtRest(phone));
+        EXPECT_THAT(phone.dialogs.errors, IsEmpty());
+    }
+    EXPECT_THAT(taro.History(), ElementsAre("outgoing 花子 6s"));
+    EXPECT_THAT(ken.History(), ElementsAre("incoming 花子 10s"));
+}
+
+TEST_F(Conference, InvitationIsRefusedWithItsReason) {
+    EXPECT_EQ(RefusalOf(hanako.name), "現在通話中です。");
+    EXPECT_EQ(RefusalOf(YUKI.name), "宛先がオフラインです。");
+    EXPECT_EQ(RefusalOf(GROUP_NAME, IDC_MENU_EX_BOOK), "グループ宛てに会議通話を発信することはできません。");
+    stranger.terminalType = 50;
+    stranger.Greet(taro);
+    EXPECT_EQ(RefusalOf(STRANGER.name), "宛先は会議通話に対応していません。");
+    taro.Press(IDC_MENU_MY_BOOK);
+    taro.Press(IDC_MENU_TALK);
+    EXPECT_EQ(taro.dialogs.errors.back(), "会議通話を行うユーザを選択してください。");
+
+    LetStrangerJoin(taro);
+    EXPECT_EQ(RefusalOf(jiro.name), "会議通話に対応していない端末と通話中です。\n会議通話を行うことはできません。");
+    stranger.Send(taro, KIND_ENQ, CMD_END);
+    stranger.terminalType = TERMINAL_TYPE_RECORDER;
+    LetStrangerJoin(taro);
+    EXPECT_EQ(RefusalOf(jiro.name), "録画中に会議通話を発信することはできません。");
+    EXPECT_THAT(jiro.devices.played, IsEmpty());
+
+    // The recording terminal has nothing left to record.
+    hanako.Press(IDC_MENU_END);
+    EXPECT_TRUE(IsAtRest(taro));
+}
+
+TEST_F(Conference, InviterIsBackInTheTalkHoweverTheInvitationFails) {
+    const std::pair<Text, Task> failures[] = {
+        {"refused", [&] { jiro.Press(IDC_MENU_END); }},
+        {"given up", [&] { taro.Press(IDC_MENU_END); }},
+        {"invitee logs out", [&] { jiro.Exit(), Pass(1s), jiro.Start(); }},
+        {"invitee vanishes", [&] { gateway.unplugged = {jiro.address}, Pass(15s); }},
+    };
+    for (const auto& [how, fail] : failures) {
+        taro.Dial(jiro.name);
+        ASSERT_EQ(taro.devices.tone, "call") << how;
+        fail();
+        EXPECT_TRUE(TalkTogether(taro, hanako)) << how;
+    }
+    taro.Dial(jiro.name);
+    Pass(5s);
+    EXPECT_TRUE(TalkTogether(taro, hanako)) << "no answer at all";
+    EXPECT_EQ(taro.talk.partner, "花子");
+}
+
+TEST_F(Conference, BusyInviteeLeavesBothTalksAsTheyWere) {
+    CPhone& yuki = Add(YUKI);
+    Connect(jiro, yuki);
+    taro.Dial(jiro.name);
+    EXPECT_EQ(taro.devices.played.back(), "busy");
+    EXPECT_EQ(jiro.missedPopup.text, "太郎から会議着信がありました。");
+    EXPECT_TRUE(TalkTogether(taro, hanako));
+    EXPECT_TRUE(TalkTogether(jiro, yuki));
+}
+
+TEST_F(Conference, InviteeThatRefusesHasOneMissedCallAndDisturbsNobodyElse) {
+    taro.Dial(jiro.name);
+    jiro.Press(IDC_MENU_END);
+    EXPECT_TRUE(IsAtRest(jiro));
+    EXPECT_THAT(jiro.History(), ElementsAre("missed 太郎"));
+    EXPECT_THAT(hanako.devices.played, ElementsAre("call"));
+}
+
+TEST_F(Conference, InviteeTalksWithThoseWhoAreStillThere) {
+    taro.Dial(jiro.name);
+    hanako.Press(IDC_MENU_END);
+    jiro.Press(IDC_MENU_TALK);
+    EXPECT_TRUE(Talks(jiro, CALL_STATE_MT_TALKING, {&taro}));
+    EXPECT_TRUE(IsAtRest(hanako));
+}
+
+TEST_F(Conference, QuestionThatOutlivesItsTalkInvitesNobody) {
+    taro.dialogs.whileOpen = [&] { hanako.Press(IDC_MENU_END); };
+    taro.Dial(jiro.name);
+    EXPECT_TRUE(IsAtRest(taro));
+    EXPECT_TRUE(IsAtRest(jiro));
+}
+
+TEST_F(Conference, JoinerGetsInOnlyDuringATalk) {
+    LetStrangerJoin(jiro);
+    EXPECT_TRUE(IsAtRest(jiro));
+    CPhone& yuki = Add(YUKI);
+    yuki.Dial(jiro.name);
+    taro.Press(IDC_MENU_HOLD);
+    for (const CPhone* phone : {&jiro, &yuki, &taro}) {
+        const CallState state = phone->State();
+        LetStrangerJoin(*phone);
+        EXPECT_EQ(phone->State(), state);
+        EXPECT_EQ(stranger.Heard(*phone, KIND_ACK, CMD_MT_NEGOTIATION), 0);
+    }
+
+    taro.Press(IDC_MENU_HOLD);
+    LetStrangerJoin(taro);
+    EXPECT_EQ(taro.talk.status, "花子\n他人\n");
+}
+
+TEST_F(Conference, JoinerOnItsWayInNeitherSwallowsTheEndButtonNorOutlivesTheTalk) {
+    stranger.conferenceMode = MT_MODE_JOIN;
+    for (const CPhone* phone : {&taro, &hanako}) stranger.RingUp(*phone, CMD_MT_NEGOTIATION);
+    taro.Press(IDC_MENU_END);
+    for (const CPhone* phone : {&taro, &hanako}) {
+        stranger.Send(*phone, KIND_ACK, CMD_MT_TALK);
+        EXPECT_TRUE(IsAtRest(*phone));
+        EXPECT_EQ(phone->History().size(), 1U);
+    }
+}
+
+TEST_F(Conference, InvitationCannotListPartiesWithoutEnd) {
+    for (int party = 0; party < 5000; ++party) stranger.others.push_back(std::to_string(party));
+    stranger.RingUp(jiro, CMD_MT_NEGOTIATION);
+    EXPECT_EQ(jiro.Call().CallPeers().size(), 6U);
+}
+
+}  // namespace
+}  // namespace mirvale::test

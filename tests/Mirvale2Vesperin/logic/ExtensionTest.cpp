@@ -1,0 +1,157 @@
+// A second call while the first is held.
+#include "tests/Mirvale2Vesperin/logic/Office.h"
+
+namespace mirvale::test {
+namespace {
+
+struct Extension : Office {
+    Extension() {
+        Connect(taro, hanako);
+        taro.Press(IDC_MENU_HOLD);
+    }
+
+    // Held, and able to resume; the call is held again afterwards.
+    testing::AssertionResult IsBackInTheHeldCall() {
+        if (taro.State() != CALL_STATE_HOLD || taro.devices.tone != "wait" || taro.desktop.blinking) {
+            return testing::AssertionFailure() << "state " << taro.State() << ", tone " << taro.devices.tone;
+        }
+        taro.Press(IDC_MENU_HOLD);
+        const testing::AssertionResult resumed = TalkTogether(taro, hanako);
+        taro.Press(IDC_MENU_HOLD);
+        return resumed;
+    }
+};
+
+TEST_F(Extension, TalksAndReturnsToTheHeldCallAndBothGetTheirTime) {
+    CallExtension(taro, jiro.name);
+    EXPECT_EQ(taro.dialogs.question, "『次郎』へ内線を発信します。\r\nよろしいですか？");
+    EXPECT_EQ(taro.State(), CALL_STATE_EX_CALLING);
+    EXPECT_EQ(jiro.callPopup.mode, POPUP_MODE_EX_INCOMING);
+    jiro.Press(IDC_MENU_EXTENSION);
+    Pass(60s);
+    EXPECT_TRUE(Talks(taro, CALL_STATE_EX_TALKING, {&jiro}));
+    EXPECT_TRUE(Talks(jiro, CALL_STATE_EX_TALKING, {&taro}));
+    EXPECT_EQ(hanako.State(), CALL_STATE_HOLD);
+
+    taro.Press(IDC_MENU_END);
+    EXPECT_TRUE(IsAtRest(jiro));
+    EXPECT_EQ(taro.talk.partner, "花子");
+    EXPECT_TRUE(IsBackInTheHeldCall());
+    taro.Press(IDC_MENU_END);
+    EXPECT_THAT(taro.History(), ElementsAre("outgoing 花子 68s", "outgoing 次郎 64s"));
+    EXPECT_THAT(jiro.History(), ElementsAre("incoming 太郎 64s"));
+}
+
+TEST_F(Extension, HandsTheHeldPartnerOverToTheExtensionPartner) {
+    CallExtension(taro, jiro.name);
+    jiro.Press(IDC_MENU_EXTENSION);
+    taro.Press(IDC_MENU_TRANSFER);
+    EXPECT_TRUE(IsAtRest(taro));
+    EXPECT_EQ(jiro.callPopup.text, "花子から通話呼出です。");
+    jiro.Press(IDC_MENU_TALK);
+    EXPECT_TRUE(TalkTogether(hanako, jiro));
+}
+
+TEST_F(Extension, CallerIsBackInTheHeldCallHoweverItFails) {
+    const auto answer = [&] { jiro.Press(IDC_MENU_EXTENSION); };
+    const auto vanish = [&] {
+        gateway.unplugged = {jiro.address};
+        Pass(15s);
+        jiro.Exit();
+        gateway.unplugged = {};
+        jiro.Start();
+    };
+    const std::pair<Text, Task> failures[] = {
+        {"refused", [&] { jiro.Press(IDC_MENU_END); }},
+        {"given up", [&] { taro.Press(IDC_MENU_END); }},
+        {"ended there", [&] { answer(), jiro.Press(IDC_MENU_END); }},
+        {"logs out while it rings", [&] { jiro.Exit(), Pass(1s), jiro.Start(); }},
+        {"logs out in the talk", [&] { answer(), jiro.Exit(), Pass(1s), jiro.Start(); }},
+        {"vanishes while it rings", vanish},
+        {"vanishes in the talk", [&] { answer(), vanish(); }},
+    };
+    for (const auto& [how, fail] : failures) {
+        CallExtension(taro, jiro.name);
+        ASSERT_EQ(taro.devices.tone, "call") << how;
+        fail();
+        ASSERT_TRUE(IsBackInTheHeldCall()) << how;
+    }
+
+    stranger.Greet(taro);
+    CallExtension(taro, STRANGER.name);
+    Pass(5s);
+    EXPECT_TRUE(IsBackInTheHeldCall()) << "no answer at all";
+
+    Connect(Add(YUKI), jiro);
+    CallExtension(taro, jiro.name);
+    EXPECT_EQ(jiro.missedPopup.text, "太郎から内線着信がありました。");
+    EXPECT_TRUE(IsBackInTheHeldCall()) << "busy";
+}
+
+TEST_F(Extension, GoesOnWhenTheHeldPartnerHangsUp) {
+    CallExtension(taro, jiro.name);
+    jiro.Press(IDC_MENU_EXTENSION);
+    hanako.Press(IDC_MENU_END);
+    EXPECT_TRUE(Talks(taro, CALL_STATE_EX_TALKING, {&jiro}));
+    jiro.Press(IDC_MENU_END);
+    EXPECT_TRUE(IsAtRest(taro));
+}
+
+TEST_F(Extension, FirstOfAGroupToAnswerGetsIt) {
+    CPhone& yuki = Add(YUKI);
+    CallExtension(taro, GROUP_NAME);
+    yuki.Press(IDC_MENU_EXTENSION);
+    EXPECT_TRUE(Talks(taro, CALL_STATE_EX_TALKING, {&yuki}));
+    EXPECT_TRUE(IsAtRest(jiro));
+}
+
+TEST_F(Extension, NeedsSomebodyElseFromTheCommonBook) {
+    taro.Choose(jiro.name);
+    taro.Press(IDC_MENU_EXTENSION);
+    EXPECT_THAT(taro.dialogs.errors, ElementsAre("このアドレスへの内線呼出は行えません。"));
+    CallExtension(taro, hanako.name);
+    EXPECT_TRUE(TalkTogether(taro, hanako));
+}
+
+TEST_F(Extension, RingAnswerAfterTheCallWasGivenUpMovesNothing) {
+    stranger.Greet(taro);
+    CallExtension(taro, STRANGER.name);
+    for (const auto command : {CMD_EX_NEGOTIATION, CMD_EX_SET, CMD_EX_CALL}) stranger.Send(taro, KIND_ACK, command);
+    taro.Press(IDC_MENU_END);
+    stranger.Send(taro, KIND_ACK, CMD_EX_RING);
+    EXPECT_TRUE(IsBackInTheHeldCall());
+}
+
+TEST_F(Extension, CallerListensOnlyUntilTheCallIsConnectedOrOver) {
+    const auto listeningPorts = [&] {
+        const auto isTalkAnswer = [](const SentRecord& record) {
+            return record.header.command == CMD_EX_TALK && record.header.kind == KIND_ACK;
+        };
+        const auto answer = std::find_if(gateway.sent.rbegin(), gateway.sent.rend(), isTalkAnswer);
+        const TalkEndpoints told = ParseTalk(*answer).value_or(TalkEndpoints());
+        const auto listens = [&](const Endpoint& endpoint) {
+            return CStreamSocket().Connect(endpoint, taro.clock) == CStreamSocket::ConnectResult::Connected;
+        };
+        return listens({told.audioHost, told.audioPort}) + listens({told.imageHost, told.imagePort});
+    };
+    stranger.Greet(taro);
+    CallExtension(taro, STRANGER.name);
+    stranger.LetRing(taro, CMD_EX_NEGOTIATION);
+    stranger.Send(taro, KIND_ENQ, CMD_EX_TALK);
+    ASSERT_EQ(taro.State(), CALL_STATE_EX_TALKING);
+    EXPECT_EQ(listeningPorts(), 2);
+    taro.Press(IDC_MENU_END);
+    EXPECT_EQ(listeningPorts(), 0);
+}
+
+TEST_F(Extension, CalleeThatCannotReachTheCallersPortsComesToRest) {
+    stranger.Greet(jiro);
+    stranger.RingUp(jiro, CMD_EX_NEGOTIATION);
+    jiro.Press(IDC_MENU_EXTENSION);
+    stranger.Send(jiro, stranger.Record(jiro, KIND_ACK, CMD_EX_TALK).String(gateway.Host()).I32(1).String("").I32(1));
+    EXPECT_TRUE(IsAtRest(jiro));
+    EXPECT_THAT(LogText(), HasSubstr("OnControlExTalk\t音声または映像のソケットの作成に失敗した"));
+}
+
+}  // namespace
+}  // namespace mirvale::test

@@ -1,0 +1,56 @@
+// The running phone's half of the hand-off from a second instance.
+#include "shared/Paths.h"
+#include "tests/Mirvale2Vesperin/logic/Office.h"
+
+namespace mirvale::test {
+namespace {
+
+struct MarkerFiles : Office {
+    Path Marker(Text name) const { return taro.Folder() / name; }
+};
+
+TEST_F(MarkerFiles, StatusIsToldAtOnceButAnAddressWaitsForTheEndOfTheCall) {
+    Connect(taro, hanako);
+    PutFile(Marker("STSREQ"), "");
+    PutFile(Marker("TALKADDR"), jiro.address + "\r\nsecond line");
+    Pass(2s);
+    EXPECT_EQ(FileContent(Marker("STSANS")), "8");
+    EXPECT_FALSE(FileExists(Marker("STSREQ")));
+    EXPECT_TRUE(IsAtRest(jiro));
+
+    taro.Press(IDC_MENU_END);
+    Pass(2s);
+    EXPECT_FALSE(FileExists(Marker("TALKADDR")));
+    jiro.Press(IDC_MENU_TALK);
+    EXPECT_EQ(taro.talk.partner, "次郎");
+    EXPECT_TRUE(IsAtRest(hanako));
+}
+
+TEST_F(MarkerFiles, EndRequestWaitsUntilNoChatWindowIsOpen) {
+    stranger.Send(taro, KIND_ENQ, CMD_CHAT);
+    taro.Press(IDC_MENU_CLOSE);
+    PutFile(Marker("ENDAPP"), "END");
+    Pass(4s);
+    EXPECT_FALSE(taro.desktop.exiting);
+
+    taro.dialogs.chats.at(0)->shown = false;
+    Pass(2s);
+    EXPECT_TRUE(taro.desktop.exiting);
+    EXPECT_FALSE(FileExists(Marker("ENDAPP")));
+    EXPECT_EQ(FileContent(Marker("BOOTAPP")), GetModulePath().string() + "\n-HIDE");
+}
+
+TEST_F(MarkerFiles, AddressFromTheCommandLineWaitsForTheLogin) {
+    gateway.unplugged = {taro.address};
+    taro.Start();
+    taro.Logic().CallAddress(hanako.address);
+    Settle();
+    EXPECT_THAT(taro.devices.played, IsEmpty());
+
+    gateway.unplugged = {};
+    stranger.Send(taro, CRecordBuilder(KIND_ACK, CMD_CONNECT).String(gateway.Host()));
+    EXPECT_EQ(gateway.Count(taro.address, hanako.address, KIND_ENQ, CMD_NEGOTIATION), 1);
+}
+
+}  // namespace
+}  // namespace mirvale::test

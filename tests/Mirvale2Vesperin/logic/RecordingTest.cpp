@@ -1,0 +1,157 @@
+// Consent to a recording, and what the user is told of it. Taro's phone has the real recorder; a user has only one, so
+// the partner is scripted.
+#include "tests/Mirvale2Vesperin/logic/Office.h"
+
+namespace mirvale::test {
+namespace {
+
+struct Recording : testing::Test, CSite {
+    Recording() : CSite("R") { SetRecordAudioSend(1); }
+
+    void PressRecord() {
+        taro.Logic().OnRecordButton();
+        Settle();
+    }
+
+    void RecordFor(Millis duration) {
+        PressRecord();
+        for (; duration > 0ms; duration -= 100ms) {
+            taro.devices.Speak();
+            Pass(100ms);
+        }
+        PressRecord();
+    }
+
+    bool IsTold(Text error) {
+        return Eventually([&] { return std::ranges::count(taro.dialogs.errors, error) != 0; });
+    }
+
+    CPhone& taro = Add(TARO);
+    CStranger other{gateway, KEN};
+};
+
+TEST_F(Recording, StartsOnThePartnersAnswerAndOnNobodyElses) {
+    stranger.TalkWith(taro);
+    EXPECT_TRUE(taro.talk.recordButtonShown);
+    stranger.Send(taro, KIND_ACK, CMD_RECORDING_NEGO);
+    EXPECT_FALSE(taro.talk.recording);
+
+    PressRecord();
+    EXPECT_EQ(taro.recordPopup.text, "録画許可を求めています。");
+    other.Greet(taro);
+    for (const Kind kind : {KIND_ACK, KIND_NAK, KIND_ENQ}) other.Send(taro, kind, CMD_RECORDING_NEGO);
+    EXPECT_FALSE(taro.talk.recording);
+    EXPECT_EQ(taro.recordPopup.mode, POPUP_MODE_RECORD_WAIT);
+
+    stranger.Send(taro, KIND_ACK, CMD_RECORDING_NEGO);
+    EXPECT_TRUE(taro.talk.recording);
+    EXPECT_FALSE(taro.recordPopup.mode || taro.talk.disabled[IDC_TALK_RECORD]);
+    PressRecord();
+    EXPECT_FALSE(taro.talk.recording);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_END), 1);
+}
+
+TEST_F(Recording, AnswerToARequestThatIsNoLongerOpenStartsNothing) {
+    stranger.TalkWith(taro);
+    const std::pair<Text, Task> endings[] = {
+        {"refused", [&] { stranger.Send(taro, KIND_NAK, CMD_RECORDING_NEGO); }},
+        {"withdrawn", [&] { taro.Logic().CancelRecordingRequest(); }},
+        {"of the last call", [&] { taro.Press(IDC_MENU_END), stranger.TalkWith(taro); }},
+    };
+    for (const auto& [how, end] : endings) {
+        PressRecord();
+        end();
+        stranger.Send(taro, KIND_ACK, CMD_RECORDING_NEGO);
+        EXPECT_FALSE(taro.talk.recording || taro.recordPopup.mode || taro.talk.disabled[IDC_TALK_RECORD]) << how;
+    }
+    EXPECT_THAT(taro.dialogs.errors, ElementsAre("録画要求は取消されました。"));
+}
+
+TEST_F(Recording, PermitIsThePartnersOwnAndCoversNobodyElse) {
+    other.recordPermit = 1;
+    stranger.TalkWith(taro);
+    other.RingUp(taro);
+    PressRecord();
+    EXPECT_FALSE(taro.talk.recording);
+    taro.Press(IDC_MENU_END);
+
+    other.TalkWith(taro);
+    PressRecord();
+    EXPECT_TRUE(taro.talk.recording);
+    EXPECT_EQ(other.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 1);
+
+    stranger.conferenceMode = MT_MODE_JOIN;
+    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+    stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
+    PressRecord();
+    EXPECT_FALSE(taro.talk.recording || taro.talk.recordButtonShown);
+}
+
+TEST_F(Recording, StopsForAnExtensionTalk) {
+    other.recordPermit = 1;
+    other.TalkWith(taro);
+    PressRecord();
+    taro.Press(IDC_MENU_HOLD);
+    stranger.Greet(taro);
+    CallExtension(taro, STRANGER.name);
+    stranger.LetRing(taro, CMD_EX_NEGOTIATION);
+    stranger.Send(taro, KIND_ENQ, CMD_EX_TALK);
+    EXPECT_EQ(taro.State(), CALL_STATE_EX_TALKING);
+    EXPECT_FALSE(taro.talk.recording);
+    EXPECT_EQ(other.Heard(taro, KIND_ENQ, CMD_RECORDING_END), 1);
+}
+
+TEST_F(Recording, AskedSideAllowsRefusesAndShowsTheMark) {
+    stranger.TalkWith(taro);
+    stranger.Send(taro, KIND_ENQ, CMD_RECORDING_NEGO);
+    EXPECT_EQ(taro.recordPopup.text, "他人から録画要求です。");
+    stranger.Send(taro, KIND_NAK, CMD_RECORDING_NEGO);
+    EXPECT_FALSE(taro.recordPopup.mode);
+
+    stranger.Send(taro, KIND_ENQ, CMD_RECORDING_NEGO);
+    taro.Logic().RefuseRecording();
+    stranger.Send(taro, KIND_ENQ, CMD_RECORDING_NEGO);
+    taro.Logic().AcceptRecording();
+    other.Greet(taro);
+    other.Send(taro, KIND_ENQ, CMD_RECORDING_END);
+    EXPECT_TRUE(taro.talk.partnerRecording);
+    EXPECT_EQ(stranger.Heard(taro, KIND_NAK, CMD_RECORDING_NEGO), 1);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ACK, CMD_RECORDING_NEGO), 1);
+
+    stranger.Send(taro, KIND_ENQ, CMD_RECORDING_END);
+    EXPECT_FALSE(taro.talk.partnerRecording);
+    stranger.Send(taro, KIND_ENQ, CMD_RECORDING_START);
+    EXPECT_TRUE(taro.talk.partnerRecording);
+    stranger.Send(taro, KIND_ENQ, CMD_END);
+    EXPECT_TRUE(IsAtRest(taro));
+}
+
+TEST_F(Recording, UserIsToldWhatTheRecorderReports) {
+    stranger.recordPermit = 1;
+    stranger.TalkWith(taro);
+    SetRecordAudioSend(0);
+    PressRecord();
+    EXPECT_TRUE(IsTold("設定画面の、録画の設定を選択してください。"));
+    PressRecord();
+
+    SetRecordAudioSend(1);
+    RecordFor(1s);
+    EXPECT_TRUE(IsTold("録画データが少ないため、録画ファイルを作成しませんでした。"));
+
+    RecordFor(6s);
+    EXPECT_TRUE(Eventually([&] { return taro.talk.status == "録画ファイルを保存しました。"; }));
+    EXPECT_EQ(taro.dialogs.errors.size(), 2U);
+}
+
+using RecordingNotOffered = Office;
+
+TEST_F(RecordingNotOffered, LoginWithoutTheOptionLeavesTheButtonDead) {
+    SetRecordPermit(1);
+    Connect(taro, hanako);
+    taro.Logic().OnRecordButton();
+    Settle();
+    EXPECT_FALSE(taro.talk.recordButtonShown || taro.talk.recording || hanako.talk.partnerRecording);
+}
+
+}  // namespace
+}  // namespace mirvale::test
