@@ -64,11 +64,11 @@ protected:
     void TakeStep() {
         CPhone& phone = *std::next(phones.begin(), Below(phones.size()));
         const int dice = Below(100);
-        if (dice < 50) {
+        if (dice < 70) {
             UseWindows(phone);
-        } else if (dice < 88) {
+        } else if (dice < 94) {
             Attack(phone);
-        } else if (dice < 97) {
+        } else if (dice < 99) {
             Note(phone, "time passes");
             for (const CPhone& each : phones) each.devices.Speak();
             Pass(OneOf<Millis>({200ms, 1s, 6s, 31s}));
@@ -78,6 +78,11 @@ protected:
         // Otherwise the next step crosses this one's records on the line.
         if (Below(4) != 0) Settle();
         CheckPromises();
+    }
+
+    // What has happened so far.
+    void TakeAsIntended() {
+        for (auto& [phone, intent] : m_mapIntent) intent = {phone->devices.IsCapturing(), phone->devices.captures};
     }
 
     void HangUpEverywhere() {
@@ -127,12 +132,12 @@ private:
         if (phone.recordPopup.mode == POPUP_MODE_RECORD_REQUEST && Below(2)) {
             return Below(2) ? phone.Logic().AcceptRecording() : phone.Logic().RefuseRecording();
         }
-        std::vector buttons{IDC_MENU_TALK,     IDC_MENU_TALK,      IDC_MENU_TALK,      IDC_MENU_TALK,
-                            IDC_MENU_HOLD,     IDC_MENU_HOLD,      IDC_MENU_HOLD,      IDC_MENU_END,
-                            IDC_MENU_TRANSFER, IDC_MENU_EXTENSION, IDC_MENU_EXTENSION, IDC_MENU_FILE_TRANSFER,
-                            IDC_MENU_EDIT};
-        std::erase_if(buttons, [&](MenuButton button) { return !phone.CanPress(button); });
-        const MenuButton button = buttons.at(Below(buttons.size()));
+        // Those that lead deeper into a call come up more often than the one that ends it.
+        const MenuButton button =
+            OneOf({IDC_MENU_TALK, IDC_MENU_TALK, IDC_MENU_TALK, IDC_MENU_HOLD, IDC_MENU_HOLD, IDC_MENU_EXTENSION,
+                   IDC_MENU_EXTENSION, IDC_MENU_EXTENSION, IDC_MENU_EXTENSION, IDC_MENU_EXTENSION, IDC_MENU_TRANSFER,
+                   IDC_MENU_FILE_TRANSFER, IDC_MENU_EDIT, IDC_MENU_END, IDC_MENU_END});
+        if (!phone.CanPress(button)) return;
         const User& user = OneOf({TARO, HANAKO, JIRO, YUKI, STRANGER});
         const bool group = Below(8) == 0;
         const bool common = group || (button != IDC_MENU_EDIT && Below(4) != 0);
@@ -217,7 +222,7 @@ private:
 };
 
 TEST_P(RandomUse, NothingIsCapturedOrSentUnaskedAndHangingUpLeavesNothing) {
-    constexpr int STEPS = 300;
+    constexpr int STEPS = 500;
     // The libraries keep a thread or a descriptor from their first use.
     Connect(taro, hanako);
     taro.Press(IDC_MENU_END);
@@ -225,7 +230,16 @@ TEST_P(RandomUse, NothingIsCapturedOrSentUnaskedAndHangingUpLeavesNothing) {
     const auto resources = Resources();
     gateway.Start();
     Pass(30s);
-    for (CPhone& phone : phones) phone.devices.captures = 0;
+
+    // Chance alone seldom gets as far as a conference or an extension call, so most seeds begin on the way there.
+    const int start = GetParam() % 4;
+    if (start >= 1) Connect(taro, hanako);
+    if (start == 2) taro.Dial(jiro.name);
+    if (start == 3) {
+        taro.Press(IDC_MENU_HOLD);
+        CallExtension(taro, jiro.name);
+    }
+    TakeAsIntended();
 
     for (int step = 0; step < STEPS && !HasFailure(); ++step) TakeStep();
     HangUpEverywhere();
@@ -235,7 +249,7 @@ TEST_P(RandomUse, NothingIsCapturedOrSentUnaskedAndHangingUpLeavesNothing) {
 }
 
 int SeedCount() {
-    constexpr int USUAL = 6;
+    constexpr int USUAL = 8;
     const char* wanted = std::getenv("MIRVALE_RANDOM_SEEDS");
     return wanted ? LeadingInt(wanted) : USUAL;
 }
