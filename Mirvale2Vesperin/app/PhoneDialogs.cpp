@@ -11,7 +11,6 @@
 #include "Mirvale2Vesperin/dialogs/DialogSearch.h"
 #include "Mirvale2Vesperin/dialogs/DialogSetting.h"
 #include "Mirvale2Vesperin/dialogs/MessageBox.h"
-#include "Mirvale2Vesperin/dialogs/UpdateQuestion.h"
 #include "Mirvale2Vesperin/mainwindow/SystemDevices.h"
 #include "MirvaleCommon/controls/SkinText.h"
 #include "platform/Folders.h"
@@ -48,7 +47,7 @@ bool CPhoneDialogs::Confirm(Text question) {
 }
 
 bool CPhoneDialogs::AskForUpdate(Text caption, Text question) {
-    return AskUpdateQuestion(Owner(), caption, question);
+    return AskYesNo(Owner(), question, {caption, MessageIcon::Information});
 }
 
 std::optional<Path> CPhoneDialogs::ChooseFileToSend() {
