@@ -26,15 +26,16 @@ Path FileOf(ByteView content, const Path& name = "data") {
     return path;
 }
 
-// The first save may cut and clean what was read; from then on nothing may change.
+// The first save may cut a text, and the load after it trim what the cut has laid bare. From then on nothing may
+// change.
 template <class File>
 void CheckSaves(const File& loaded) {
     const Path path = TestHome() / "saved";
     Require(loaded.Save(path), "what was loaded can be saved");
-    const std::string saved = FileContent(path);
     File again;
-    Require(again.Load(path), "what was saved can be loaded");
-    Require(again.Save(path) && FileContent(path) == saved, "saving it again changes nothing");
+    Require(again.Load(path) && again.Save(path), "what was saved can be loaded");
+    const std::string saved = FileContent(path);
+    Require(again.Load(path) && again.Save(path) && FileContent(path) == saved, "saving it again changes nothing");
 }
 
 template <class File>
