@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
 
 #include <mutex>
@@ -51,6 +52,9 @@ bool WriteSetting(Text section, Text key, Text value) {
     const QString fullKey = FullKey(section, key);
     const QVariant old = store.value(fullKey);
     if (old.isValid() && old.toString() == ToQt(value)) return true;
+    // A program that was killed before it had signed its lock file would hold up this save for 30 s. The lock file of
+    // one that is alive cannot be removed.
+    QLockFile(path + ".lock").removeStaleLockFile();
     store.setValue(fullKey, ToQt(value));
     store.sync();
     if (store.status() != QSettings::AccessError) return true;
