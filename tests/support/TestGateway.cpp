@@ -39,6 +39,11 @@ void CTestGateway::Restart() {
     }
 }
 
+void CTestGateway::MoveTo(Text host) {
+    m_listArgument.back() = m_strHost = host;
+    Restart();
+}
+
 // Whoever holds a certain port of an address owns the address. That is seen by every process, lasts while the gateway
 // is down, and ends with a test that crashes.
 void CTestGateway::ReserveHost() {

@@ -15,7 +15,7 @@ public:
     // Returns when it listens; throws when it does not start. `arguments` are added to its command line.
     explicit CTestGateway(std::vector<std::string> arguments = {});
 
-    // Dotted, and the same for as long as this object lives.
+    // Dotted, and the same until it is moved.
     const std::string& Host() const { return m_strHost; }
     // Its line in a gateway list.
     std::string ListLine() const { return m_strHost + ',' + std::to_string(PORT); }
@@ -28,6 +28,8 @@ public:
     void Kill();
     // Kills it if it runs, and starts it again with the same address and accounts.
     void Restart();
+    // Restarts it at an address of the network namespace that the calling thread is in.
+    void MoveTo(Text host);
 
     // Only while it runs.
     CChildProcess& Process() { return *m_process; }

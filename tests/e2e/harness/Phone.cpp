@@ -112,6 +112,12 @@ void CPhone::ChooseFile(const Path& file) const {
     dialog.Press("Return");
 }
 
+void CPhone::Dismiss(Text part) const {
+    Require("the message " + std::string(part), [&] { return Message().IsShowing(part); });
+    Message().Click("閉じる");
+    Require("the message to close", [&] { return !Message().IsShown(); });
+}
+
 void CPhone::SendToRemoteSocket(Text datagram) const {
     const CDescriptor sender(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     sockaddr_un address{.sun_family = AF_UNIX};

@@ -50,6 +50,8 @@ public:
     CWindow Main() const;
     CWindow Talk() const { return Window(Caption("")); }
     CWindow CallPopup() const { return Window("着信中"); }
+    CWindow Question() const { return Window("確認"); }
+    CWindow Message() const { return Window("メッセージ"); }
 
     // What its user does
 
@@ -61,6 +63,8 @@ public:
     void Call(const CPhone& other) const;
     // In the dialog that asks for a file to send, or where to save one.
     void ChooseFile(const Path& file) const;
+    // Waits for a message that says so, and closes it.
+    void Dismiss(Text part) const;
     void PressRemoteKey(RemoteKey key) const { SendToRemoteSocket(std::to_string(key)); }
     void SendToRemoteSocket(Text datagram) const;
     void ChooseFromTrayMenu(char accessKey) const;
