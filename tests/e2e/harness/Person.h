@@ -8,13 +8,15 @@
 
 namespace mirvale::test {
 
+inline constexpr Text HOME_DOMAIN = "home";
+
 struct Person {
     Text user;
     Text name;
     int hertz;
     std::uint32_t colour;  // 0xRRGGBB
 
-    std::string Address() const { return ComposeAddress(user, "home"); }
+    std::string Address() const { return ComposeAddress(user, HOME_DOMAIN); }
     // For MIRVALE_VIRTUAL_CAMERA: a ball that moves before the wall.
     std::string Camera() const { return Format("videotestsrc pattern=ball background-color=0xff%06x", colour); }
 };

@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "MirvaleCommon/books/BookEditing.h"
+#include "MirvaleCommon/books/ExPhoneBook.h"
 #include "platform/DataProtection.h"
 #include "shared/Paths.h"
 
@@ -51,6 +52,24 @@ void CUserProfile::AddToBook(const Person& other) const {
     if (PathIsMissing(path) || !book.Load(path)) book.NewBook();
     AddPhoneBookEntry(book, 0, other.Address(), other.name);
     if (!book.Save(path)) throw std::runtime_error("cannot write " + path.string());
+}
+
+void CUserProfile::HandOutCommonBook(const std::vector<Person>& members) const {
+    constexpr int FOLDER_NO = 1;
+    CExPhoneBook book;
+    book.m_szDomain = HOME_DOMAIN;
+    book.m_arrPhone = {
+        {.nNo = 0, .bVisible = true, .szName = std::string(COMMON_FOLDER), .bFolder = true, .nFolderNo = FOLDER_NO},
+        {.nNo = 1, .bVisible = true, .szName = std::string(COMMON_GROUP), .bGroup = true}};
+    T_EX_GROUP& group = book.m_arrGroup.emplace_back();
+    for (const Person& member : members) {
+        const std::uint32_t no = group.nMemberCount++;
+        const std::string name(member.name);
+        group.nMemberNo.at(no) = no;
+        book.m_arrUser.push_back({.nNo = no, .szUserId = std::string(member.user), .szName = name});
+        book.m_arrPhone.push_back({.nParentNo = FOLDER_NO, .nNo = no, .bVisible = true, .szName = name, .nRefNo = no});
+    }
+    if (!book.Save(DataFolder() / "ExPhoneBook.menu")) throw std::runtime_error("cannot write the common book");
 }
 
 std::string CUserProfile::Log() const {

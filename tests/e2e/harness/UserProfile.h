@@ -22,6 +22,10 @@ public:
     std::string Get(Text key) const;
 
     void AddToBook(const Person& other) const;
+    // A common book with the members in one folder, and beside that a group of them all.
+    static constexpr Text COMMON_FOLDER = "営業部";
+    static constexpr Text COMMON_GROUP = "全員";
+    void HandOutCommonBook(const std::vector<Person>& members) const;
 
     // Both as UTF-8.
     std::string Log() const;

@@ -1,0 +1,103 @@
+#include "tests/e2e/harness/SiteTest.h"
+
+namespace mirvale::test {
+namespace {
+
+class Conference : public CSiteTest {
+protected:
+    // From the main window, where the other is chosen as for a call.
+    static void Invite(const CPhone& inviter, const CPhone& guest) {
+        inviter.Dial(guest);
+        inviter.Question().Click("はい");
+    }
+
+    CPhone& taro = site.AddPhone(TARO);
+    CPhone& hanako = site.AddPhone(HANAKO);
+    CPhone& jiro = site.AddPhone(JIRO);
+    CPhone& keiko = site.AddPhone(KEIKO);
+};
+
+TEST_F(Conference, FivePeopleSeeAndHearEachOtherAndLeaveOneByOne) {
+    // Too small a screen for the large window.
+    CPhone& saburo = site.AddPhone(SABURO, {.size = {960, 720}});
+    site.StartPhones();
+    taro.Call(hanako);
+
+    // Whoever has come last invites the next.
+    std::vector<CPhone*> members{&taro, &hanako};
+    for (CPhone* guest : {&jiro, &keiko, &saburo}) {
+        const CPhone& inviter = *members.back();
+        inviter.Talk().Click("電話帳へ");
+        Invite(inviter, *guest);
+        ASSERT_TRUE(guest->CallPopup().Shows(std::string(inviter.Who().name) + "から会議呼出です。"));
+        EXPECT_FALSE(guest->Microphone().IsInUse());
+        guest->Answer();
+        for (const CPhone* member : members) {
+            ASSERT_TRUE(member->Talk().Shows(guest->Who().name) && guest->Talk().Shows(member->Who().name));
+        }
+        members.push_back(guest);
+    }
+    ASSERT_TRUE(InTouch(members));
+
+    // Neither the one who began it nor an inviter holds it together.
+    for (CPhone* leaver : {&taro, &keiko, &hanako}) {
+        leaver->HangUp();
+        std::erase(members, leaver);
+        for (const CPhone* member : members) ASSERT_TRUE(member->LosesSightOf(*leaver));
+        ASSERT_TRUE(InTouch(members));
+        ASSERT_TRUE(leaver->ReturnsToIdle());
+        EXPECT_TRUE(leaver->HearsNothing());
+        EXPECT_FALSE(leaver->Microphone().IsInUse());
+    }
+    jiro.HangUp();
+    for (const CPhone& phone : site.Phones()) {
+        EXPECT_TRUE(phone.ReturnsToIdle());
+        EXPECT_THAT(phone.Profile().Log(), testing::Not(testing::HasSubstr("\tERR\t")));
+    }
+}
+
+TEST_F(Conference, AnInvitationThatComesToNothingLeavesTheTalkAsItWas) {
+    taro.Profile().HandOutCommonBook({TARO, HANAKO, JIRO, KEIKO, SABURO});
+    site.StartPhones();
+    taro.Call(hanako);
+    taro.Talk().Click("電話帳へ");
+
+    struct Refusal {
+        std::vector<Text> choice;
+        Text message;
+    };
+    const Refusal refusals[] = {
+        {{}, "会議通話を行うユーザを選択してください。"},
+        {{CUserProfile::COMMON_GROUP}, "グループ宛てに会議通話を発信することはできません。"},
+        {{CUserProfile::COMMON_FOLDER, SABURO.name}, "宛先がオフラインです。"},
+        {{HANAKO.name}, "現在通話中です。"},
+    };
+    taro.Main().Click("電話(共通)");
+    for (const auto& [choice, message] : refusals) {
+        for (const Text button : choice) taro.Main().Click(button);
+        taro.Main().Click("通話");
+        taro.Dismiss(message);
+    }
+
+    // Turned down by the guest.
+    Invite(taro, jiro);
+    jiro.CallPopup().Click("拒否");
+    ASSERT_TRUE(jiro.ReturnsToIdle());
+    ASSERT_TRUE(InTouch(taro, hanako));
+
+    // The guest is busy.
+    keiko.Dial(jiro);
+    ASSERT_TRUE(jiro.CallPopup().Appears());
+    taro.Talk().Click("電話帳へ");
+    Invite(taro, keiko);
+    EXPECT_TRUE(keiko.Window("着信がありました").Shows(std::string(TARO.name) + "から会議着信がありました。"));
+    ASSERT_TRUE(InTouch(taro, hanako));
+
+    // Nothing of the ring-back or the busy tone is left.
+    hanako.Microphone().Silence();
+    EXPECT_TRUE(taro.HearsNothing());
+    EXPECT_TRUE(taro.Talk().Offers("保留"));
+}
+
+}  // namespace
+}  // namespace mirvale::test
