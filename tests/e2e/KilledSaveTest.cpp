@@ -77,7 +77,7 @@ constexpr Store STORES[] = {
 
 using KilledSave = testing::TestWithParam<Store>;
 
-TEST_P(KilledSave, LeavesTheOldOrTheNewAndNothingInTheWayOfTheNextSave) {
+TEST_P(KilledSave, LeavesTheOldOrTheNewAndCanBeSavedOver) {
     const Store& store = GetParam();
     for (int calls = 0;; ++calls) {
         SCOPED_TRACE(Format("killed after %d system calls", calls));
