@@ -38,6 +38,14 @@ TEST_F(TwoParty, RingsIsAnsweredAndEnds) {
     EXPECT_THAT(LogText(), testing::Not(HasSubstr("ERR\tCDialogMenu")));
 }
 
+TEST_F(TwoParty, ExitDuringATalkKeepsItsLength) {
+    taro.Dial(hanako.name);
+    hanako.Press(IDC_MENU_TALK);
+    Pass(20s);
+    taro.Exit();
+    EXPECT_THAT(taro.History(), ElementsAre("outgoing 花子 20s"));
+}
+
 TEST_F(TwoParty, RejectedCallEndsInTheBusyTone) {
     taro.Dial(hanako.name);
     hanako.Press(IDC_MENU_END);
