@@ -26,6 +26,7 @@ constexpr int MAX_BLANKS_PER_TAB = 64;
 constexpr int SPLIT_SCALE = 1000;
 constexpr int SPLITTER_HEIGHT = 8;
 constexpr QSize SMALLEST_SIZE{500, 340};
+constexpr QMargins FRAME_ROOM{0, 0, 16, 48};  // the frame's real size is not known before the window is shown
 
 // As the partner will get it: blanks for tabs, CR LF for line breaks, and "?" for what code page 932 lacks.
 std::string ToOutgoingText(QString typed) {
@@ -94,7 +95,7 @@ void CDialogChat::RestoreSize() {
     // Only the proportion counts, as long as neither is below its pane's least height.
     m_pSplitter->setSizes({m_nSplitPos * SPLIT_SCALE, (SPLIT_SCALE - m_nSplitPos) * SPLIT_SCALE});
 
-    const QRect desktop = screen()->availableGeometry();
+    const QRect desktop = screen()->availableGeometry() - FRAME_ROOM;
     setMinimumSize(SMALLEST_SIZE);
     resize(QSize(GetChatDlgWidth(), GetChatDlgHeight()).boundedTo(desktop.size()).expandedTo(SMALLEST_SIZE));
     const QSize spare = desktop.size() - size();

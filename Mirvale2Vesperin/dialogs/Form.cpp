@@ -212,6 +212,7 @@ void AddField(QFormLayout& fields, Text label, QWidget* control, std::initialize
     QHBoxLayout* row = MakeRow(beside);
     row->insertWidget(0, control);
     QLabel* caption = MakeLabel(label);
+    caption->setBuddy(control);  // A combo box tells a screen reader its choice in place of its name.
     caption->setMinimumHeight(row->sizeHint().height());
     fields.addRow(caption, row);
 }
