@@ -91,13 +91,27 @@ TEST_F(Shell, AMissingDeviceIsNamedAndASignalEndsTheStartUpThere) {
     EXPECT_TRUE(taro.GoesOnline() && taro.Window("設定").Appears());
 }
 
-TEST_F(Shell, TheBannerShowsTheSitesPage) {
+TEST_F(Shell, TheBannerShowsTheSitesPageAndTakesItAlong) {
+    constexpr std::uint32_t YELLOW = 0xFFFF00;
+    QImage picture(150, 150, QImage::Format_RGB32);
+    picture.fill(YELLOW);
+    ASSERT_TRUE(picture.save((TestHome() / "sun.png").c_str()));
     CTestWebServer web;
-    web.Serve("/Mirvale2Advertisement/mirvalebanner.html", "<body bgcolor='#ffff00'>Open on Sundays</body>");
+    web.Serve("/Mirvale2Advertisement/sun.png", FileContent(TestHome() / "sun.png"), "image/png");
+    web.Serve(
+        "/Mirvale2Advertisement/mirvalebanner.html",
+        ToCp932("<meta charset='Shift_JIS'><h3>お知らせ</h3><p>日曜日も営業します。</p><p><img src='sun.png'></p>"),
+        "text/html");
     CPhone& taro = site.AddPhone(TARO);
     PutFile(taro.CopyProgramFolder() / "Mirvale2Vesperin.ini", "[SERVICE]\nBANNER_HOST=" + web.Url("") + '\n');
     taro.Start();
-    EXPECT_TRUE(Await([&] { return CWall(taro.Window("News").Screenshot(), 0xFFFF00).IsVisible(); }));
+    const CWindow banner = taro.Window("News");
+    ASSERT_TRUE(banner.Shows("日曜日も営業します。"));
+
+    taro.Desktop().Screen().Move(taro.Main().Find()->id, {30, 40});
+    EXPECT_TRUE(Await([&] { return taro.Main().Find()->frame.topLeft() == QPoint(30, 40); }));
+    EXPECT_TRUE(HasBannerAtItsSide(taro));
+    EXPECT_TRUE(Await([&] { return CWall(banner.Screenshot(), YELLOW).IsVisible(); }));
 }
 
 TEST_F(Shell, AnAddressOnTheCommandLineIsCalledWhetherOrNotThePhoneRuns) {

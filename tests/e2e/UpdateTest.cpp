@@ -57,11 +57,17 @@ TEST_F(Update, AnAcceptedOneReplacesProgramAndDataAndThePhoneComesBack) {
 
 TEST_F(Update, ADeclinedOneAMissingFileAndACutOffDownloadChangeNothing) {
     ExpectToGoOnUnchangedAfter("いいえ");
+    EXPECT_THAT(web.Requests(), testing::ElementsAre("/Mirvale2Vesperin/AppVersion.txt"));
     ExpectToGoOnUnchangedAfter("はい");
     EXPECT_TRUE(taro.Logs("DOWNLOAD ERROR"));
     web.CutOff("/Mirvale2Vesperin/news.txt", "new data");
     ExpectToGoOnUnchangedAfter("はい");
     EXPECT_TRUE(taro.Logs("CInternetException"));
+
+    // Whatever stayed there would be installed with the next update.
+    for (const auto& left : std::filesystem::recursive_directory_iterator(taro.Profile().DataFolder() / "TEMP")) {
+        EXPECT_TRUE(left.is_directory()) << left;
+    }
 }
 
 }  // namespace
