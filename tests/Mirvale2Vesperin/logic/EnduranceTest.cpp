@@ -178,9 +178,10 @@ private:
         switch (Below(5)) {
         case 0:
             for (int step = 0, steps = 1 + Below(6); step < std::min(steps, 4); ++step) say(kind, family + step);
-            break;
+            if (Below(2)) break;
+            [[fallthrough]];
         case 1:
-            say(kind, CommandOf(family, Step::Talk));
+            say(OneOf({KIND_ENQ, KIND_ACK, kind}), CommandOf(family, Step::Talk));
             for (const int command : {CMD_UDP_AUDIO_ADDR, CMD_UDP_IMAGE_ADDR, CMD_UDP_AUDIO_INIT, CMD_UDP_IMAGE_INIT}) {
                 say(KIND_ENQ, command);
             }
