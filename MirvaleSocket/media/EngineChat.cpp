@@ -31,6 +31,13 @@ bool CMediaEngine::CreateUDPChatClient(Text peer, bool rebuild) {
     return m_listChatClient.AddUDP(std::move(client), name, m_strLocalAddress, "CreateUDPChatClient()") != nullptr;
 }
 
+// Nothing else is waited for during this step, so one lost datagram would leave the text pending for ever.
+bool CMediaEngine::SendUDPChatNego(Text peer, Text host) {
+    CChatClient* client = GetChatClient(peer);
+    if (client && !client->m_strPendingText.empty()) client->m_nResendCountdown = RESEND_TICKS;
+    return m_listChatClient.SendNego(peer, host);
+}
+
 bool CMediaEngine::GetUDPChatNegoEND(Text peer) const {
     const CChatClient* client = GetChatClient(peer);
     return client && client->m_bNegoEnd;

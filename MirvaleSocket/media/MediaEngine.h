@@ -89,7 +89,7 @@ public:
     CChatClient* GetChatClient(Text peer) const;
     // `rebuild` replaces the peer's socket by a new one that keeps the pending text.
     bool CreateUDPChatClient(Text peer, bool rebuild);
-    bool SendUDPChatNego(Text peer, Text host) { return m_listChatClient.SendNego(peer, host); }
+    bool SendUDPChatNego(Text peer, Text host);
     void SetUDPChatNegoEND(Text peer) { m_listChatClient.SetNegoEnd(peer, true); }
     bool GetUDPChatNegoEND(Text peer) const;
     void SetUDPChatConnectHost(Text peer, Text host, int port, const Endpoint& local = {});

@@ -71,6 +71,21 @@ TEST_F(Chat, TextThatNobodyAnswersGivesTheSendButtonBack) {
                 ElementsAre("チャットメッセージ送信に失敗しました。\n宛先がオフラインの可能性があります。"));
 }
 
+TEST_F(Chat, LostAddressAnswerIsAskedForAgainAndThenGivenUp) {
+    const CChatWindow& window = OpenAtTaro(hanako.name);
+    gateway.answersDiscovery = false;
+    Say(taro, hanako, "届かない");
+    Pass(15s);
+    EXPECT_TRUE(window.maySend);
+    EXPECT_EQ(taro.dialogs.errors.size(), 1U);
+
+    Say(taro, hanako, "届く");
+    gateway.answersDiscovery = true;
+    Pass(4s);
+    ASSERT_EQ(hanako.dialogs.chats.size(), 1U);
+    EXPECT_THAT(hanako.dialogs.chats[0]->texts, ElementsAre("届く"));
+}
+
 TEST_F(Chat, ButtonNeedsOnePartnerThatCanChat) {
     taro.Press(IDC_MENU_CHAT);
     taro.Choose(GROUP_NAME, IDC_MENU_EX_BOOK);

@@ -98,7 +98,7 @@ void CLocalGateway::OnReceive(ConnectionId id, ByteView bytes) {
 void CLocalGateway::OnDatagram(ByteView datagram, const Endpoint& from) {
     const SocketAddress source{from.host, static_cast<std::uint16_t>(from.port)};
     const Bytes answer = AnswerDiscovery({datagram, source, m_strHost}, PORT_CONTROL);
-    if (!answer.empty()) m_discovery.SendTo(answer, from);
+    if (answersDiscovery && !answer.empty()) m_discovery.SendTo(answer, from);
 }
 
 void CLocalGateway::Send(ConnectionId id, ByteView bytes) {

@@ -43,6 +43,7 @@ public:
     std::vector<SentRecord> sent;
     // Their connections stay up, but nothing passes either way.
     std::set<std::string, std::less<>> unplugged;
+    bool answersDiscovery = true;
 
 private:
     struct Line {
