@@ -91,7 +91,7 @@ void CPhoneDialogs::RunSearch(const CMyPhoneBook& book) {
     Run(dialog);
 }
 
-bool CPhoneDialogs::RunSettings(CNameService&, bool recordingAllowed) {
+bool CPhoneDialogs::RunSettings(bool recordingAllowed) {
     CDialogSetting dialog(&m_mainWindow, m_commands, m_devices.m_audioDevice, m_devices.m_imageDevice,
                           recordingAllowed);
     return Run(dialog);

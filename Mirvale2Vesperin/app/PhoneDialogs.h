@@ -29,7 +29,7 @@ public:
     bool RaiseOpenDialog() override;
     void RunEditor(CMyPhoneBook& book) override;
     void RunSearch(const CMyPhoneBook& book) override;
-    bool RunSettings(CNameService& nameService, bool recordingAllowed) override;
+    bool RunSettings(bool recordingAllowed) override;
     std::optional<HistoryChoice> RunHistory(CMyPhoneBook& book) override;
     void CloseHistory() override;
 

@@ -141,7 +141,7 @@ void CDialogMenu::OnBnClickedSetting() {
     if (!MayOpenDialog()) return;
     m_states.BeginSetting();
     RunWhileAway([this] {
-        if (m_views.dialogs.RunSettings(m_nameService, m_login.Options().m_bOptionR)) ApplySettings();
+        if (m_views.dialogs.RunSettings(m_login.Options().m_bOptionR)) ApplySettings();
     });
 }
 

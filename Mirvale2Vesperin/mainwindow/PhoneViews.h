@@ -15,7 +15,6 @@
 namespace mirvale {
 
 class CMyPhoneBook;
-class CNameService;
 class CPictureSurface;
 
 // One of the selection screen's entry or group buttons.
@@ -203,7 +202,7 @@ public:
     virtual bool RaiseOpenDialog() = 0;
     virtual void RunEditor(CMyPhoneBook& book) = 0;
     virtual void RunSearch(const CMyPhoneBook& book) = 0;
-    virtual bool RunSettings(CNameService& nameService, bool recordingAllowed) = 0;
+    virtual bool RunSettings(bool recordingAllowed) = 0;
     virtual std::optional<HistoryChoice> RunHistory(CMyPhoneBook& book) = 0;
     virtual void CloseHistory() = 0;
 

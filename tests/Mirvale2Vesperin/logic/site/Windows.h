@@ -110,7 +110,7 @@ struct CDialogs final : CDialogViews {
     bool RaiseOpenDialog() override { return false; }
     void RunEditor(CMyPhoneBook&) override { RunModal(); }
     void RunSearch(const CMyPhoneBook&) override { RunModal(); }
-    bool RunSettings(CNameService&, bool) override { return RunModal(); }
+    bool RunSettings(bool) override { return RunModal(); }
     std::optional<HistoryChoice> RunHistory(CMyPhoneBook&) override {
         return RunModal() ? historyChoice : std::nullopt;
     }
