@@ -1,9 +1,12 @@
 #include "platform/SettingsStore.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QLockFile>
 #include <QSettings>
 
+#include <map>
 #include <mutex>
 
 #include "platform/Folders.h"
@@ -13,6 +16,21 @@ namespace {
 
 // A failed write is taken back in a second step, which no reader may come between.
 std::mutex storeMutex;
+
+// What has been read since the file last changed. A call reads some settings for every block of sound and every
+// picture.
+struct Remembered {
+    using Stamp = std::tuple<QString, ino_t, off_t, std::time_t, long>;
+
+    Stamp stamp;
+    std::map<QString, std::optional<std::string>> values;
+} remembered;
+
+Remembered::Stamp StampOf(const QString& path) {
+    struct stat file {};
+    stat(QFile::encodeName(path).constData(), &file);
+    return {path, file.st_ino, file.st_size, file.st_mtim.tv_sec, file.st_mtim.tv_nsec};
+}
 
 QString ToQt(Text text) {
     return QString::fromUtf8(text.data(), std::ssize(text));
@@ -37,15 +55,21 @@ bool MakePrivate(const QString& path) {
 
 std::optional<std::string> ReadSetting(Text section, Text key) {
     const std::scoped_lock lock(storeMutex);
-    const QVariant value = QSettings(StorePath(), QSettings::IniFormat).value(FullKey(section, key));
-    if (!value.isValid()) return std::nullopt;
+    const QString path = StorePath();
+    if (Remembered::Stamp stamp = StampOf(path); stamp != remembered.stamp) remembered = {.stamp = std::move(stamp)};
+
+    const auto [entry, isNew] = remembered.values.try_emplace(FullKey(section, key));
+    if (!isNew) return entry->second;
+    const QVariant value = QSettings(path, QSettings::IniFormat).value(entry->first);
     // QSettings makes a list of a hand-written value with a comma in it.
-    return value.toStringList().join(',').toStdString();
+    if (value.isValid()) entry->second = value.toStringList().join(',').toStdString();
+    return entry->second;
 }
 
 bool WriteSetting(Text section, Text key, Text value) {
     const std::scoped_lock lock(storeMutex);
     const QString path = StorePath();
+    remembered = {};
     if (!MakePrivate(path)) return false;
 
     QSettings store(path, QSettings::IniFormat);

@@ -124,12 +124,8 @@ void CDialogPopup::OnRefuse() {
 
 void CDialogPopup::PaintOverSkin(QPainter& painter) {
     painter.setFont(PointFont(MESSAGE_TYPE));
-    painter.setPen(Qt::white);
-    for (const int dy : {-1, 0, 1})
-        for (const int dx : {-1, 0, 1})
-            DrawFittedText(painter, MESSAGE.translated(dx, dy), Qt::AlignVCenter, m_strMessage);
     painter.setPen(Qt::black);
-    DrawFittedText(painter, MESSAGE, Qt::AlignVCenter, m_strMessage);
+    DrawFittedText(painter, MESSAGE, Qt::AlignVCenter, m_strMessage, Qt::white);
 }
 
 }  // namespace mirvale

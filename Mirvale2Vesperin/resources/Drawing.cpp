@@ -61,7 +61,8 @@ void CDrawing::Caption(std::string_view text, const QRectF& box, int pixels, std
     constexpr qreal BASELINE_BELOW_MIDDLE = 0.38;
     if (text.empty()) return;
 
-    QFont font;
+    // In the face of the phone book's names, so that the main window keeps one font in memory and not two.
+    QFont font(ToQString(FACE_GOTHIC));
     font.setPixelSize(pixels);
     font.setHintingPreference(QFont::PreferNoHinting);
     const QColor ink(ToQString(color));

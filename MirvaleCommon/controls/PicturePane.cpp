@@ -22,7 +22,9 @@ public:
         const std::scoped_lock lock(m_mutex);
         if (!m_pPane) return;
         // Not a posted message: pictures go on during a blocking wait, as all painting does.
-        if (!m_next) QMetaObject::invokeMethod(m_pPane, "update", Qt::QueuedConnection);
+        if (!m_next)
+            QMetaObject::invokeMethod(
+                m_pPane, [pane = m_pPane] { pane->ShowNext(); }, Qt::QueuedConnection);
         m_next = std::move(picture);
     }
 
@@ -66,6 +68,17 @@ void CPicturePane::SetPlaceholder(const QPixmap& placeholder) {
     m_placeholder = placeholder;
     m_pSurface->TakeNext();
     m_picture = {};
+    Redraw();
+}
+
+void CPicturePane::ShowNext() {
+    if (auto next = m_pSurface->TakeNext()) m_picture = std::move(*next);
+    Redraw();
+}
+
+// Under a picture that fills the pane, the window need not draw its skin and texts again for every frame.
+void CPicturePane::Redraw() {
+    setAttribute(Qt::WA_OpaquePaintEvent, HasPicture() && m_picture.size == m_pSurface->Size());
     update();
 }
 
@@ -76,12 +89,12 @@ bool CPicturePane::event(QEvent* event) {
         type == QEvent::ScreenChangeInternal) {
         const QSize pixels = m_bOnScreen ? size() * devicePixelRatio() : QSize(0, 0);
         m_pSurface->Resize({pixels.width(), pixels.height()});
+        Redraw();
     }
     return QWidget::event(event);
 }
 
 void CPicturePane::paintEvent(QPaintEvent*) {
-    if (auto next = m_pSurface->TakeNext()) m_picture = std::move(*next);
     QPainter painter(this);
     if (!HasPicture()) return painter.drawPixmap(rect(), m_placeholder);
 

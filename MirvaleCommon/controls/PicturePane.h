@@ -22,7 +22,6 @@ public:
     // Takes the place of the picture until the next one comes, stretched over the whole pane. Without a placeholder the
     // pane shows what is behind it.
     void SetPlaceholder(const QPixmap& placeholder);
-    // Whether what it last painted was a picture.
     bool HasPicture() const { return !m_picture.pixels.empty(); }
 
 protected:
@@ -31,6 +30,9 @@ protected:
 
 private:
     class CSurface;
+
+    void ShowNext();
+    void Redraw();
 
     std::shared_ptr<CSurface> m_pSurface;
     PreparedPicture m_picture;

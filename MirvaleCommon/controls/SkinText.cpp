@@ -81,16 +81,17 @@ QFont PointFont(int tenthsOfPoint, std::string_view face) {
     return font;
 }
 
-void DrawFittedText(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& text) {
+void DrawFittedText(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& text,
+                    std::optional<QColor> rim) {
     if (text.isEmpty()) return;
     const QString plain = text.left(LONGEST_TEXT).remove(u'\r').replace(u'\t', u' ');
 
-    const auto [font, pixels, lines] = Fit(plain, painter.font(), box.size());
-    if (lines.isEmpty()) return;
+    const FittedText fitted = Fit(plain, painter.font(), box.size());
+    if (fitted.lines.isEmpty()) return;
 
     // Japanese type fills its whole line, so lines get as much air as the box can spare.
-    const int count = static_cast<int>(lines.size());
-    const int pitch = std::min(pixels * 13 / 10, box.height() / count);
+    const int count = static_cast<int>(fitted.lines.size());
+    const int pitch = std::min(fitted.pixels * 13 / 10, box.height() / count);
     int top = box.top();
     if (alignment & Qt::AlignVCenter)
         top += (box.height() - pitch * count) / 2;
@@ -98,12 +99,23 @@ void DrawFittedText(QPainter& painter, const QRect& box, Qt::Alignment alignment
         top += box.height() - pitch * count;
 
     const Qt::Alignment lineAlignment = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    const auto draw = [&](QRect place) {
+        for (const QString& line : fitted.lines) {
+            painter.drawText(place, lineAlignment.toInt() | Qt::TextDontClip, line);
+            place.translate(0, pitch);
+        }
+    };
+    const QRect firstLine(box.left(), top, box.width(), pitch);
     painter.save();
-    painter.setFont(font);
-    for (const QString& line : lines) {
-        painter.drawText(QRect(box.left(), top, box.width(), pitch), lineAlignment.toInt() | Qt::TextDontClip, line);
-        top += pitch;
+    painter.setFont(fitted.font);
+    if (rim) {
+        const QPen ink = painter.pen();
+        painter.setPen(*rim);
+        for (const int dy : {-1, 0, 1})
+            for (const int dx : {-1, 0, 1}) draw(firstLine.translated(dx, dy));
+        painter.setPen(ink);
     }
+    draw(firstLine);
     painter.restore();
 }
 

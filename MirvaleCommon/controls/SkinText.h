@@ -2,10 +2,12 @@
 // UI thread only.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <string_view>
 
 class QPainter;
@@ -20,7 +22,8 @@ QString ToQString(std::string_view utf8);
 QFont PointFont(int tenthsOfPoint, std::string_view face = {});
 
 // Draws plain text in the painter's font and pen, wrapped at the width of the box. A text too long for the box
-// is set in smaller type, and if that is not enough it ends in an ellipsis.
-void DrawFittedText(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& text);
+// is set in smaller type, and if that is not enough it ends in an ellipsis. A `rim` is one pixel wide.
+void DrawFittedText(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& text,
+                    std::optional<QColor> rim = std::nullopt);
 
 }  // namespace mirvale

@@ -126,21 +126,21 @@ Rows MeasureRinging() {
     stage.StartPhones();
     CPhone& callee = stage.Phone(1);
     std::vector<double> times;
+    std::vector<double> popupTimes;
     for (int round = 0; round < ROUNDS; ++round) {
         stage.Choose(1);
         Pass(500ms);
         callee.Bell().Forget();
         const CStopwatch watch;
         stage.Taro().PressRemoteKey(REMOTE_KEY_TALK);
-        times.push_back(watch.Until("the bell and the popup", [&] {
-            return callee.Bell().FirstSoundTime() && IsPainted(callee.Desktop(), "着信中");
-        }));
+        popupTimes.push_back(watch.Until("the popup", [&] { return IsPainted(callee.Desktop(), "着信中"); }));
+        times.push_back(watch.Until("the bell", [&] { return callee.Bell().FirstSoundTime().has_value(); }));
         callee.PressRemoteKey(REMOTE_KEY_END);
         // The caller listens to the busy tone.
         Pass(4s);
     }
     return {{"call button to ringing at the callee", 50, Median(times), "ms", 0,
-             Format("bell heard and popup shown; the first call %.0f ms", times.front())}};
+             Format("popup and bell; popup alone %.0f ms, first call %.0f ms", Median(popupTimes), times.front())}};
 }
 
 Rows MeasureFileTransfer() {

@@ -4,6 +4,8 @@
 #include <nettle/memops.h>
 #include <nettle/pbkdf2.h>
 
+#include <mutex>
+
 #include "platform/Random.h"
 
 namespace mirvale {
@@ -33,12 +35,32 @@ Text NextField(Text text) {
     return separator == Text::npos ? Text() : text.substr(separator + 1);
 }
 
+Bytes Derive(Text password, ByteView salt, unsigned rounds) {
+    const std::string key(password);  // Never a null pointer, even when empty.
+    Bytes digest(DIGEST_SIZE);
+    pbkdf2_hmac_sha256(key.size(), AsBytes(key).data(), rounds, salt.size(), salt.data(), digest.size(), digest.data());
+    return digest;
+}
+
+bool Same(const Bytes& one, const Bytes& other) {
+    return one.size() == other.size() && memeql_sec(one.data(), other.data(), one.size()) != 0;
+}
+
 }  // namespace
 
-CPasswordHash::CPasswordHash() : m_salt(SALT_SIZE), m_digest(DIGEST_SIZE) {}
+struct CPasswordHash::LastMatch {
+    std::mutex mutex;
+    Bytes mark;
+};
+
+CPasswordHash::CPasswordHash()
+    : m_salt(SALT_SIZE), m_digest(DIGEST_SIZE), m_pLastMatch(std::make_shared<LastMatch>()) {}
 
 CPasswordHash::CPasswordHash(Text password, unsigned rounds)
-    : m_nRounds(rounds), m_salt(RandomBytes(SALT_SIZE)), m_digest(Derive(password)) {}
+    : m_nRounds(rounds),
+      m_salt(RandomBytes(SALT_SIZE)),
+      m_digest(Derive(password, m_salt, rounds)),
+      m_pLastMatch(std::make_shared<LastMatch>()) {}
 
 std::optional<CPasswordHash> CPasswordHash::Parse(Text text) {
     const Text rounds = NextField(text);
@@ -58,15 +80,15 @@ std::string CPasswordHash::ToText() const {
 }
 
 bool CPasswordHash::Matches(Text password) const {
-    return memeql_sec(Derive(password).data(), m_digest.data(), DIGEST_SIZE) != 0;
-}
+    // Under a key that never leaves this process's memory.
+    static const Bytes processKey = RandomBytes(DIGEST_SIZE);
+    const Bytes mark = Derive(AsChars(Derive(password, m_salt, 1)), processKey, 1);
+    if (const std::scoped_lock lock(m_pLastMatch->mutex); Same(mark, m_pLastMatch->mark)) return true;
+    if (!Same(Derive(password, m_salt, m_nRounds), m_digest)) return false;
 
-Bytes CPasswordHash::Derive(Text password) const {
-    const std::string key(password);  // Never a null pointer, even when empty.
-    Bytes digest(DIGEST_SIZE);
-    pbkdf2_hmac_sha256(key.size(), AsBytes(key).data(), m_nRounds, m_salt.size(), m_salt.data(), digest.size(),
-                       digest.data());
-    return digest;
+    const std::scoped_lock lock(m_pLastMatch->mutex);
+    m_pLastMatch->mark = mark;
+    return true;
 }
 
 }  // namespace mirvale

@@ -1,6 +1,7 @@
 // A password as a server keeps it: salted and slow to try (PBKDF2 with HMAC-SHA-256). Any thread may call these.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "platform/Bytes.h"
@@ -20,14 +21,17 @@ public:
     static std::optional<CPasswordHash> Parse(Text text);
     std::string ToText() const;
 
+    // A password that has matched this hash or a copy of it is known at once the next time: phones log in at every
+    // start and every hour. Any other still costs all the rounds.
     bool Matches(Text password) const;
 
 private:
-    Bytes Derive(Text password) const;
+    struct LastMatch;
 
     unsigned m_nRounds = DEFAULT_ROUNDS;
     Bytes m_salt;
     Bytes m_digest;
+    std::shared_ptr<LastMatch> m_pLastMatch;
 };
 
 }  // namespace mirvale

@@ -110,7 +110,7 @@ void CMenuScreen::CreateFixedButtons() {
         } else {
             button->SetCaption(fixed.caption);
             button->setAccessibleName(ToQString(fixed.spokenName));
-            button->setFont(Bold(PointFont(PAGING_TYPE)));
+            button->setFont(Bold(PointFont(PAGING_TYPE, FACE_GOTHIC)));
         }
         m_buttons[fixed.id] = button;
     }
