@@ -56,6 +56,13 @@ bool CMainWindow::event(QEvent* event) {
         if (!event->spontaneous() && CTray::IsAvailable()) KeepOffTaskbar(winId());
         [[fallthrough]];
     case QEvent::WindowStateChange: ShowBanner(isVisible() && !isMinimized()); break;
+    // The banner follows the first paint, which it would only hold up.
+    case QEvent::Paint:
+        if (!std::exchange(m_bPainted, true)) {
+            QMetaObject::invokeMethod(
+                this, [this] { ShowBanner(isVisible() && !isMinimized()); }, Qt::QueuedConnection);
+        }
+        break;
     case QEvent::Hide: ShowBanner(false); break;
     // The size of the frame is known only once the window manager has shown the window.
     case QEvent::WindowActivate:
@@ -73,7 +80,7 @@ void CMainWindow::contextMenuEvent(QContextMenuEvent* event) {
 void CMainWindow::ShowBanner(bool show) {
     if (!m_wndNewsBrowser.IsCreated()) return;
     m_wndNewsBrowser.UpdateWindowPos();
-    m_wndNewsBrowser.setVisible(show);
+    m_wndNewsBrowser.setVisible(show && m_bPainted);
 }
 
 }  // namespace mirvale

@@ -30,6 +30,7 @@ private:
 
     CTray& m_tray;
     bool m_bOpen = false;
+    bool m_bPainted = false;
     CWndNewsBrowser m_wndNewsBrowser;
 };
 

@@ -35,6 +35,7 @@ int CMirvale2VesperinApp::InitInstance(const CCommandLineInfoEx& commandLine) {
         ShowMessageBox(nullptr, "本アプリケーションの重複起動は出来ません。");
         return EXIT_FAILURE;
     }
+    CMenuScreen::PreparePictures();
     return CMirvale2VesperinDlg(SystemClock(), dataFolder).DoModal(!commandLine.m_bHide, commandLine.m_strTalkAddress);
 }
 

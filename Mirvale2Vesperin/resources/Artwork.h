@@ -11,6 +11,9 @@ namespace mirvale {
 // What the skinned controls load their numbered pictures from.
 const IBitmapResources& MirvaleBitmaps();
 
+// Has another thread paint these pictures, so that they are ready when they are first asked for.
+void PaintAhead(const std::vector<int>& ids);
+
 QIcon LoadIcon(IconId id);
 
 // Gives a button its pictures, mask and size, and the caption that they show as its accessible name.

@@ -10,8 +10,9 @@ namespace {
 
 // Of the device's ring, and of the thread's queue: more could not be played in time anyway.
 constexpr int PLAY_BLOCKS = 4;
-// The pause rule leaves one block waiting when the next arrives. What is steadily more than that is delay for nothing.
-constexpr Millis USUAL_BACKLOG = 120ms;
+// The pause rule leaves one block waiting when the next arrives, less what the device has fetched already. What is
+// steadily more than that is delay for nothing.
+constexpr Millis USUAL_BACKLOG = 90ms;
 
 }  // namespace
 

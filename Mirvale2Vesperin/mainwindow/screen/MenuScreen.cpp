@@ -102,6 +102,17 @@ CMenuScreen::CMenuScreen(CPhoneCommands& commands)
     m_buttons.at(IDC_MENU_BACK)->hide();
 }
 
+void CMenuScreen::PreparePictures() {
+    std::vector<int> ids{IDB_MENU_GROUP_TEXT, BUTTON_USER.pictures.mask, BUTTON_USER.pictures.normal};
+    for (const FixedButton& fixed : FIXED_BUTTONS) {
+        if (!fixed.art) continue;
+        const ButtonPictures& pictures = fixed.art->pictures;
+        ids.insert(ids.end(), {pictures.mask, pictures.normal, pictures.disabled});
+    }
+    ids.push_back(IDB_MENU_BASE);
+    PaintAhead(ids);
+}
+
 void CMenuScreen::CreateFixedButtons() {
     for (const FixedButton& fixed : FIXED_BUTTONS) {
         CCustomButton* button = AddButton(fixed.id, [this, id = fixed.id] { m_commands.OnCommand(id); });

@@ -17,6 +17,9 @@ public:
     // Hidden, and centred on the screen. `commands` is not used before the user does something.
     explicit CMenuScreen(CPhoneCommands& commands);
 
+    // Has the pictures of its first appearance painted while the program goes on starting.
+    static void PreparePictures();
+
     void Show() override { Restore(); }
     void Hide() override { hide(); }
     bool IsShown() const override { return isVisible(); }

@@ -30,7 +30,8 @@ std::string GetApplicationName() {
 }
 
 bool WriteInstApp(const Path& dataFolder) {
-    return Write(dataFolder / INSTAPP, GetApplicationName());
+    // Writing it anew would make every start wait for the disk.
+    return ReadInstApp(dataFolder) == GetApplicationName() || Write(dataFolder / INSTAPP, GetApplicationName());
 }
 
 std::optional<std::string> ReadInstApp(const Path& dataFolder) {
