@@ -4,6 +4,8 @@
 
 #include <QIcon>
 
+#include <vector>
+
 #include "Mirvale2Vesperin/resources/ResourceIds.h"
 
 namespace mirvale {

@@ -42,7 +42,7 @@ std::set<std::string> ChooseScenes(std::set<std::string> words) {
 }
 
 void PrintLine(const std::string& what, const std::string& goal, const std::string& measured, const std::string& note) {
-    std::cout << Format("| %-43s | %7s | %15s | %-50s |\n", what.c_str(), goal.c_str(), measured.c_str(), note.c_str());
+    std::cout << Format("| %-43s | %7s | %15s | %-54s |\n", what.c_str(), goal.c_str(), measured.c_str(), note.c_str());
 }
 
 void PrintRow(const Row& row) {

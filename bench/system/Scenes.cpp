@@ -71,8 +71,11 @@ Rows MeasureStart() {
         Pass(REST);
         phone.push_back(TimeStart(stage.Taro()));
     }
+    // A gateway works through the slow hash only at the first login after its own start.
+    stage.Gateway().Restart();
+    const double hashed = TimeStart(stage.Taro());
     return {{"start to main window shown and logged in", 1.5, Median(phone) / Median(empty), "x", 2,
-             Format("%.0f ms; an empty Qt window %.0f ms", Median(phone), Median(empty))}};
+             Format("%.0f ms, empty window %.0f ms; new gateway %.0f ms", Median(phone), Median(empty), hashed)}};
 }
 
 Rows MeasureIdle() {

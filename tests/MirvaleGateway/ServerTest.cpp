@@ -72,6 +72,17 @@ TEST(LanSearch, AGatewayOnAllAddressesNamesTheOneThatReachesIt) {
     }
 }
 
+TEST(PasswordHash, ARememberedMatchLetsNoOtherPasswordAndNoOtherAccountIn) {
+    const CPasswordHash taro("one", 2);
+    const CPasswordHash jiro("two", 2);
+    for (int login = 0; login < 2; ++login) {
+        EXPECT_FALSE(taro.Matches("") || taro.Matches("two") || CPasswordHash().Matches(""));
+        EXPECT_TRUE(CPasswordHash(taro).Matches("one"));
+        EXPECT_FALSE(jiro.Matches("one"));
+        EXPECT_TRUE(jiro.Matches("two"));
+    }
+}
+
 TEST(PasswordWorkers, HostsTakeTurnsAndCancelledChecksAreSkipped) {
     std::vector<ConnectionId> order;
     std::atomic<int> answered = 0;

@@ -41,6 +41,14 @@ TEST(Settings, PasswordInClearIsReadAndThenStoredProtected) {
     EXPECT_EQ(GetUserPw(), "open-sesame");
 }
 
+TEST(Settings, AChangeFromOutsideIsSeenByTheNextRead) {
+    EXPECT_EQ(GetUserId(), "no user id");
+    for (const std::string id : {"taro", "hanako"}) {
+        PutFile(StorePath(), "[SETTING]\nUSER_ID=" + id + '\n');
+        EXPECT_EQ(GetUserId(), id);
+    }
+}
+
 TEST(Settings, FailedWriteLeavesTheOldValue) {
     ASSERT_TRUE(SetClientName("old"));
     const CFullDisk full(4);
