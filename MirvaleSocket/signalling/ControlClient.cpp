@@ -33,6 +33,13 @@ std::optional<CControlClient::Request> CControlClient::CountDown() {
     return Request{m_strPendingAddress.empty() ? m_strName : m_strPendingAddress, std::exchange(m_nPendingCommand, 0)};
 }
 
+void CControlClient::StopWatching(Text address) {
+    // A chat outlives any call.
+    if (m_strPendingAddress != address || m_nPendingCommand == CMD_UDP_CHAT_CONTROL) return;
+    m_nPendingCommand = 0;
+    m_nReplyCountdown = OFF;
+}
+
 void CControlClient::OnReceive(ByteView bytes) {
     const std::shared_ptr<CControlClient> keepAlive = shared_from_this();
     m_cutter.Append(bytes);

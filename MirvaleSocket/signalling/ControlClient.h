@@ -35,6 +35,8 @@ public:
     void Watch(Request request);
     // One tick. Gives the pending request, and forgets it, when its time is up.
     std::optional<Request> CountDown();
+    // The call or transfer with that peer is over, and nobody waits for its answer any more.
+    void StopWatching(Text address);
 
     // An accepted connection has none until its first record.
     std::string m_strName;

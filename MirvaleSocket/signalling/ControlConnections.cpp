@@ -73,6 +73,8 @@ bool CTelephone::IsControlOpen(Text name) const {
 void CTelephone::CloseControl(Text name, CloseReason reason) {
     const CControlClient* client = FindControlClientToEnd(name);
     if (client) client->Socket().Close();
+    // A request that went through the gateway would time out later, and end the next call with the same peer.
+    for (const auto& listed : m_listControlClient) listed->StopWatching(name);
     PostClosed(name, client, reason);
 }
 

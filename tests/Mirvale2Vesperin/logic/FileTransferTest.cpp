@@ -120,6 +120,18 @@ TEST_F(FileTransfer, InterruptedSenderKeepsItsFile) {
     EXPECT_TRUE(FileContent(source) == std::string(100'000, 'x'));
 }
 
+TEST_F(FileTransfer, ChunkThatAnInterruptionLeftUnansweredDoesNotEndTheNextTransfer) {
+    PutFile(source, std::string(100'000, 'x'));
+    Offer(STRANGER.name);
+    stranger.Send(taro, KIND_ACK, CMD_FILE_TRANS);
+    taro.Press(IDC_MENU_END);
+
+    Offer(STRANGER.name);
+    Pass(8s);
+    EXPECT_EQ(taro.State(), CALL_STATE_FILE_TRANSFER);
+    EXPECT_THAT(taro.dialogs.errors, IsEmpty());
+}
+
 TEST_F(FileTransfer, PeerThatAnswersItsOwnOfferIsSentNothing) {
     stranger.fileName = source;
     stranger.Send(taro, KIND_ENQ, CMD_FILE_TRANS);

@@ -157,7 +157,11 @@ TEST_F(Connection, ACarrierStandsInForAPeerAndOutlivesIt) {
     phone.CarryControl("you", "gw");
     ASSERT_TRUE(me.AwaitClosed());
     EXPECT_TRUE(phone.IsControlOpen("you"));
+    me.clock.Advance(5s);
+    EXPECT_THAT(me.closed, ElementsAre(Pair("you", CLOSE_NORMAL))) << "the old request is nobody's concern now";
 
+    phone.SendControlExCallENQ("you");
+    EXPECT_TRUE(gateway.Hears(Record("<05 32>", "me|you|")));
     me.clock.Advance(5s);
     EXPECT_THAT(me.closed, ElementsAre(Pair("you", CLOSE_NORMAL), Pair("you", CLOSE_TIMEOUT)));
     phone.SendControlExEndENQ("you");
