@@ -1,38 +1,9 @@
 // From an empty profile to a first call, with nothing but the mouse and the keyboard.
+#include "tests/e2e/harness/Network.h"
 #include "tests/e2e/harness/SiteTest.h"
-#include "tests/support/ProgramFolder.h"
 
 namespace mirvale::test {
 namespace {
-
-// A network that reaches nobody, so that a broadcast stays among the programs started in it. The displays remain
-// outside: an X server in there would not see which numbers are taken.
-class CPrivateLan {
-public:
-    static constexpr const char* HOST = "192.168.50.2";
-
-    // Empty once it stands; otherwise what this machine has against it.
-    std::string Refusal() {
-        Require("the network", [this] { return m_keeper.Output().ends_with("ready\n") || !m_keeper.IsRunning(); });
-        return m_keeper.IsRunning() ? "" : "no network namespace can be made here: " + m_keeper.Output();
-    }
-
-    std::vector<std::string> Launcher() const {
-        return {"nsenter", "--target", std::to_string(m_keeper.Pid()), "--user", "--net", "--preserve-credentials"};
-    }
-
-    CChildProcess Start(const std::vector<std::string>& command) const {
-        std::vector<std::string> words = Launcher();
-        words.insert(words.end(), command.begin(), command.end());
-        return {words.front(), {words.begin() + 1, words.end()}};
-    }
-
-private:
-    static constexpr const char* SET_UP =
-        "ip link set lo up; ip address add $0/24 dev lo; ip route add default dev lo src $0; echo ready; exec cat";
-
-    CChildProcess m_keeper{"unshare", {"--map-current-user", "--keep-caps", "--net", "sh", "-ec", SET_UP, HOST}};
-};
 
 class NewUser : public CSiteTest {
 protected:
@@ -104,13 +75,15 @@ TEST_F(NewUser, TypesTheGatewayCorrectsHisPasswordAndCalls) {
 }
 
 TEST_F(NewUser, FindsTheGatewayOnTheLanAndCalls) {
-    CPrivateLan lan;
-    if (const std::string refusal = lan.Refusal(); !refusal.empty()) GTEST_SKIP() << refusal;
-    taro.SetLauncher(lan.Launcher());
-    hanako.SetLauncher(lan.Launcher());
-    PutFile(hanako.Profile().DataFolder() / "MirvaleGateway.lst", Format("%s,%d\r\n", lan.HOST, CTestGateway::PORT));
+    if (!CNetworkHost::IsAllowed()) GTEST_SKIP() << "This user may not make network namespaces.";
+    const std::string address = "192.168.50.1";
+    const CNetworkHost server;
+    const CNetworkHost computer;
+    server.Connect("eth0", computer, "eth0");
+    server.Shell("ip address add " + address + "/24 dev eth0");
+    computer.Shell("ip address add 192.168.50.2/24 dev eth0; ip route add default via " + address);
 
-    taro.Launch();
+    computer.Run([this] { taro.Launch(); });
     EnterAccount(CTestGateway::PASSWORD);
     ChooseDevices();
     OpenGatewayDialog();
@@ -118,11 +91,13 @@ TEST_F(NewUser, FindsTheGatewayOnTheLanAndCalls) {
     ASSERT_TRUE(message.Shows("ゲートウェイ設定の自動取得に失敗しました。"));
     message.Click("閉じる");
 
-    CChildProcess server = lan.Start({ProgramFolder() / "MirvaleGateway", "--accounts", site.Gateway().AccountsPath()});
-    Require("the gateway", [&] { return server.Output().find("listening on") != std::string::npos; });
-    hanako.Launch();
+    // Only a gateway that listens at every address hears a broadcast.
+    server.Run([this] { site.Gateway().MoveTo("0.0.0.0"); });
+    PutFile(hanako.Profile().DataFolder() / "MirvaleGateway.lst",
+            Format("%s,%d\r\n", address.c_str(), CTestGateway::PORT));
+    computer.Run([this] { hanako.Launch(); });
     gateway.Click("自動取得");
-    ASSERT_TRUE(gateway.Shows(lan.HOST));
+    ASSERT_TRUE(gateway.Shows(address));
     gateway.Press("Return");
     ASSERT_TRUE(gateway.Vanishes());
     settings.Click("設定");

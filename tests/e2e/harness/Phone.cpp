@@ -53,10 +53,7 @@ Path CPhone::CopyProgramFolder() {
 }
 
 CChildProcess& CPhone::Launch(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = m_launcher;
-    words.push_back(m_programFolder / "Mirvale2Vesperin");
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return m_listProcess.emplace_back(words.front(), std::vector(words.begin() + 1, words.end()), m_variables);
+    return m_listProcess.emplace_back(m_programFolder / "Mirvale2Vesperin", arguments, m_variables);
 }
 
 void CPhone::Start() {

@@ -27,8 +27,6 @@ public:
     // From now on it runs from a copy of the program folder, which a test may change. Returns the copy.
     Path CopyProgramFolder();
     void SetProgramFolder(const Path& folder) { m_programFolder = folder; }
-    // Later starts go through this command, which gets the program and its arguments after its own.
-    void SetLauncher(std::vector<std::string> command) { m_launcher = std::move(command); }
     // Added to the environment of later starts.
     void SetVariable(const std::string& name, const std::string& value) { m_variables[name] = value; }
     // Does not wait. While one runs, this is a second instance. The process lives as long as this object.
@@ -100,7 +98,6 @@ private:
     CTestLoudspeaker& m_bell;
     CTestMicrophone& m_microphone;
     Path m_programFolder;
-    std::vector<std::string> m_launcher;
     Environment m_variables;
     std::list<CChildProcess> m_listProcess;
 };
