@@ -5,8 +5,10 @@
 namespace mirvale::test {
 namespace {
 
-// A drifting chequerboard: a picture takes several packets, differs from the one before, and repeats itself downwards.
-constexpr const char* CHEQUERED_CAMERA = "videotestsrc pattern=checkers-8 horizontal-speed=1";
+// A drifting chequerboard: each picture differs from the one before and repeats itself downwards. At this contrast it
+// takes about nine packets, so half of the pictures lose one.
+constexpr const char* CHEQUERED_CAMERA =
+    "videotestsrc pattern=checkers-8 horizontal-speed=1 ! videobalance contrast=0.4 saturation=0.3";
 constexpr int CHEQUER_PERIOD = 16;
 constexpr QRect PARTNER_PANE{24, 71, 320, 240};
 
@@ -67,7 +69,6 @@ TEST_F(Network, PhonesComeBackByThemselvesWhenTheGatewayHasCrashedDuringACall) {
     ASSERT_TRUE(InTouch(taro, hanako));
 
     site.Gateway().Kill();
-    internet->Server().Run([this] { site.Gateway().Restart(); });
     for (CPhone* phone : {&taro, &hanako}) {
         ASSERT_TRUE(phone->GoesOffline());
         phone->Dismiss("接続先がオフラインになりました。");
@@ -75,6 +76,7 @@ TEST_F(Network, PhonesComeBackByThemselvesWhenTheGatewayHasCrashedDuringACall) {
         EXPECT_FALSE(phone->Microphone().IsInUse());
     }
 
+    internet->Server().Run([this] { site.Gateway().Restart(); });
     ASSERT_TRUE(taro.GoesOnline() && hanako.GoesOnline());
     hanako.Call(taro);
     EXPECT_TRUE(InTouch(taro, hanako));
