@@ -33,7 +33,8 @@ protected:
         search.Fill("アドレスまたは名前", "花子");
         search.Press("Return");
         ASSERT_TRUE(search.Shows("1件のユーザが見つかりました。"));
-        search.Click(HANAKO.name, Mouse::Double);
+        search.Click(HANAKO.name);
+    search.Click("選択されているユーザを追加する");
         ASSERT_TRUE(search.Vanishes());
 
         taro.Call(hanako);
