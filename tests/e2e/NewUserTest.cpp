@@ -34,7 +34,7 @@ protected:
         search.Press("Return");
         ASSERT_TRUE(search.Shows("1件のユーザが見つかりました。"));
         search.Click(HANAKO.name);
-    search.Click("選択されているユーザを追加する");
+        search.Click("選択されているユーザを追加する");
         ASSERT_TRUE(search.Vanishes());
 
         taro.Call(hanako);
