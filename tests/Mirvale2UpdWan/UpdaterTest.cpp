@@ -73,6 +73,25 @@ TEST_F(Updater, WithoutAProgramItMovesTheFilesLogsAndEnds) {
                                testing::HasSubstr("ShellExecute()\t指定されたファイルが見つかりませんでした。")));
 }
 
+TEST_F(Updater, ReadsItsLogSettingsFromTheIniBesideIt) {
+    const Path ini = programs / "Mirvale2UpdWan.ini";
+    PutFile(ini, "[LOGFILE]\nLOGFILE_NAME=site.log\nLOGFILE_MAX_COUNT=5\n");
+    for (int run = 0; run < 3; ++run) {
+        PutFile(data / "TEMP/DATA/list", "new");
+        EXPECT_EQ(Start({"/E", "/D", data}).ExitCode(), 0);
+    }
+    const std::string log = FileContent(GetLogFilePath("site.log"));
+    EXPECT_EQ(std::ranges::count(log, '\n'), 10) << "a limit below 10 counts as 10";
+    EXPECT_THAT(FromCp932(log), testing::HasSubstr("ShellExecute()"));
+    EXPECT_FALSE(fs::exists(GetLogFilePath("Mirvale2UpdWan.log")));
+
+    PutFile(ini, "[LOGFILE]\nENABLE_LOGFILE=0\nLOGFILE_NAME=site.log\n");
+    PutFile(data / "TEMP/DATA/list", "newer");
+    EXPECT_EQ(Start({"/E", "/D", data}).ExitCode(), 0);
+    EXPECT_EQ(FileContent(data / "list"), "newer");
+    EXPECT_EQ(FileContent(GetLogFilePath("site.log")), log);
+}
+
 TEST_F(Updater, ASecondOneSaysSoAndMovesNothing) {
     const std::optional<CNamedLock> firstUpdater = CNamedLock::TryAcquire("MIRVALE2_UPDATE_WAN");
     CChildProcess second = Start({"/E", phone, "/D", data});
