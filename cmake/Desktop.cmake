@@ -11,5 +11,10 @@ install(FILES Mirvale2Vesperin/resources/art/icons/mirvale.svg DESTINATION share
 # A desktop finds the handler of an address in this cache. Whoever stages a package leaves that to the package manager.
 install(CODE [[
     if(NOT DEFINED ENV{DESTDIR})
-        execute_process(COMMAND update-desktop-database "${CMAKE_INSTALL_PREFIX}/share/applications" ERROR_QUIET)
+        find_program(MIRVALE_UPDATE_DESKTOP_DATABASE update-desktop-database)
+        if(MIRVALE_UPDATE_DESKTOP_DATABASE)
+            execute_process(COMMAND "${MIRVALE_UPDATE_DESKTOP_DATABASE}" "${CMAKE_INSTALL_PREFIX}/share/applications")
+        else()
+            message(WARNING "Without update-desktop-database (in desktop-file-utils) mirvale: links open nothing.")
+        endif()
     endif()]])

@@ -18,6 +18,9 @@ TEST_F(Installation, GivesAPhoneThatRunsOnItsOwnAndAMenuEntryThatTakesAddresses)
     const std::string entry = FileContent(prefix / "share/applications/mirvale.desktop");
     EXPECT_THAT(entry, HasSubstr("\nExec=\"" + (folder / "Mirvale2Vesperin").string() + "\" %u\nIcon=mirvale\n"));
     EXPECT_THAT(entry, HasSubstr("\nMimeType=x-scheme-handler/mirvale;\n"));
+    // What the desktop looks up to open a link.
+    EXPECT_THAT(FileContent(prefix / "share/applications/mimeinfo.cache"),
+                HasSubstr("\nx-scheme-handler/mirvale=mirvale.desktop;\n"));
     EXPECT_TRUE(exists(prefix / "share/icons/hicolor/scalable/apps/mirvale.svg"));
     for (const char* name : {"Mirvale2UpdWan", "KVRecordingProc", "ff.sh", "MirvaleGateway", "libMirvaleChecker.so"}) {
         EXPECT_TRUE(exists(folder / name)) << name;
