@@ -7,6 +7,13 @@
 #include <utility>
 
 namespace mirvale {
+namespace {
+
+// Qt takes the locks of its event queue where the thread sanitizer cannot see them, so the wake-up's own data would
+// look unguarded on its way to the UI thread. It goes through this lock, which costs nothing beside the queue's.
+std::mutex g_wakeUp;
+
+}  // namespace
 
 // Holds one picture at most, and one wake-up is under way at most: a slow screen drops pictures, it never queues them.
 class CPicturePane::CSurface final : public CPictureSurface {
@@ -22,9 +29,16 @@ public:
         const std::scoped_lock lock(m_mutex);
         if (!m_pPane) return;
         // Not a posted message: pictures go on during a blocking wait, as all painting does.
-        if (!m_next)
+        if (!m_next) {
+            const std::scoped_lock wakeUp(g_wakeUp);
             QMetaObject::invokeMethod(
-                m_pPane, [pane = m_pPane] { pane->ShowNext(); }, Qt::QueuedConnection);
+                m_pPane,
+                [pane = m_pPane] {
+                    { const std::scoped_lock handedOver(g_wakeUp); }
+                    pane->ShowNext();
+                },
+                Qt::QueuedConnection);
+        }
         m_next = std::move(picture);
     }
 
