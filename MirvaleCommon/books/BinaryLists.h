@@ -29,6 +29,12 @@ void WriteList(CByteWriter& out, const Records& records, Write write) {
     for (const auto& record : records) write(out, record);
 }
 
+// A field that a text may fill to its last byte, with no 0 byte after it, as CByteReader::FixedString() reads it.
+inline void WriteFullField(CByteWriter& out, Text text, std::size_t size) {
+    const std::string bytes = ToCp932(text, size);
+    out.Append(AsBytes(bytes)).Zeros(size - bytes.size());
+}
+
 template <std::size_t Size>
 std::array<std::uint8_t, Size> ReadRawBytes(CByteReader& in) {
     std::array<std::uint8_t, Size> bytes{};

@@ -129,7 +129,9 @@ bool CExPhoneBook::Save(const Path& path) const {
     CByteWriter out;
     out.FixedString(MAGIC, BOOK_MAGIC_FIELD).I32(m_nVersion);
     out.FixedString(m_strHeader1, HEADER1_FIELD).I32(m_nHeader).FixedString(m_strHeader2, HEADER2_FIELD);
-    out.FixedString(m_szDomain, TEXT_FIELD).FixedString(m_szHeader3, TEXT_FIELD);
+    // Unlike the texts around them, these two are kept as arrays of their full size.
+    WriteFullField(out, m_szDomain, TEXT_FIELD);
+    WriteFullField(out, m_szHeader3, TEXT_FIELD);
     out.I32(m_nPortControl).I32(m_nPortAudio).I32(m_nPortImage).I32(m_nPortStatus);
     WriteList(out, m_arrManager1, WriteManager);
     WriteList(out, m_arrManager2, WriteManager);

@@ -15,17 +15,12 @@ Bytes Header() {
     return CByteWriter().FixedString(MAGIC, MAGIC_FIELD).I32(VERSION).Release();
 }
 
-// In this file a text may fill its field, with no 0 byte after it.
-void WriteText(CByteWriter& out, const std::string& text, std::size_t field) {
-    const std::string bytes = ToCp932(text, field);
-    out.Append(AsBytes(bytes)).Zeros(field - bytes.size());
-}
-
 void WriteRecord(CByteWriter& out, const T_SHORTENING_DATA& data) {
+    // In this file a text may fill its field.
     out.I32(data.nShortNo);
-    WriteText(out, data.szShortText1, SHORT_FIELD);
-    WriteText(out, data.szShortText2, SHORT_FIELD);
-    WriteText(out, data.szShortText3, LONG_FIELD);
+    WriteFullField(out, data.szShortText1, SHORT_FIELD);
+    WriteFullField(out, data.szShortText2, SHORT_FIELD);
+    WriteFullField(out, data.szShortText3, LONG_FIELD);
 }
 
 T_SHORTENING_DATA ReadRecord(CByteReader& in) {

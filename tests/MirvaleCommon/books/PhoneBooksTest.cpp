@@ -149,10 +149,11 @@ std::string ExUserImage(int no, const std::string& id) {
     return Int(no) + Int(0) + Field(id, 33) + Field(AWKWARD_932 + id, 65) + Int(no, 1) + Int(0, 1);
 }
 
-// Its one group claims more members than a group can have, and lists one, number 7, who does not exist.
+// Its third header text fills its field. Its one group claims more members than a group can have, and lists one,
+// number 7, who does not exist.
 std::string ExImage(int version = 2) {
     return Field("MirvaleExPhoneBook", 33) + Int(version) + Field("head", 7) + Int(-3) + Field(AWKWARD_932, 65) +
-           Field("site", 40) + Field("third", 40) + Int(1) + Int(2) + Int(3) + Int(4) +                          //
+           Field("site", 40) + Repeat(AWKWARD_932, 10) + Int(1) + Int(2) + Int(3) + Int(4) +                     //
            Int(1) + std::string(44, '\xFF') + Int(2) + std::string(88, 'm') + Int(1) + Field(AWKWARD_932, 40) +  //
            Int(2) + ExUserImage(9, "hana") + ExUserImage(5, "taro") +                                            //
            Int(1) + Int(4) + Field("staff", 33) + Field("Staff", 65) + Int(0, 2) + Int(1000) +
@@ -165,6 +166,7 @@ TEST(ExPhoneBook, LoadsAnImageMadeByHandAndSavesTheSameBytes) {
     CExPhoneBook book;
     ASSERT_TRUE(LoadImage(book, ExImage()));
     EXPECT_EQ(book.m_nPortImage, 3);
+    EXPECT_EQ(book.m_szHeader3, Repeat(AWKWARD, 10));
     EXPECT_THAT(book.m_arrText, ElementsAre(AWKWARD));
 
     EXPECT_EQ(book.GetName(ComposeAddress("taro", "elsewhere")), AWKWARD + "taro");
