@@ -105,8 +105,11 @@ bool CFileTimer::Update(const Path& base, const SYSTEMTIME& start, std::uint32_t
     // Held until the new file is in place, so that no item is appended to the old one meanwhile.
     std::optional<CLockedFile> file = OpenBusyFile(path, IfMissing::Fail, m_clock);
     m_arrLine = WithoutComments(RecordsOf(file).value_or(Lines()));
+    // As its line keeps it, so that the item of a target with a quote or a line break in it is found as well.
+    const std::string kept =
+        T_TIMER_ITEM::FromLine(T_TIMER_ITEM{.szTimerTarget = std::string(target)}.ToLine()).szTimerTarget;
     for (int index = 0; std::optional<T_TIMER_ITEM> item = GetItem(index); ++index) {
-        if (item->stTimerStart != start || item->nTimerId != timerId || item->szTimerTarget != target) continue;
+        if (item->stTimerStart != start || item->nTimerId != timerId || item->szTimerTarget != kept) continue;
         item->bTimerDone = true;
         SetItem(index, *item);
         return WriteLines(path, m_arrLine);

@@ -37,6 +37,9 @@ TEST_F(Timers, ItemsAreAppendedToTheirMonthAndNoTextSpills) {
     EXPECT_EQ(timers.GetCount(), 3);
     EXPECT_EQ(timers.GetItem(1), Item(UINT32_MAX, "a,b c d"));
     EXPECT_EQ(timers.GetItem(2), Item(3));
+
+    ASSERT_TRUE(timers.Update(base, SOME_TIME, UINT32_MAX, "a,b\"c\r\nd"));
+    EXPECT_TRUE(timers.GetItem(1).value().bTimerDone);
 }
 
 TEST_F(Timers, AppendedItemIsWholeOrAbsentAndNeverJoinsAnUnfinishedRecord) {
