@@ -1,6 +1,8 @@
 // Starting and ending, the tray, and a second instance.
 #include <csignal>
 
+#include "MirvaleCodec/cipher/Blowfish.h"
+#include "shared/Paths.h"
 #include "tests/e2e/harness/SiteTest.h"
 #include "tests/e2e/harness/Wall.h"
 #include "tests/support/TestWebServer.h"
@@ -9,6 +11,17 @@ namespace mirvale::test {
 namespace {
 
 using Shell = CSiteTest;
+
+// The whole file, deciphered or enciphered in place.
+void ApplyBookKey(const Path& file, Text key, bool encipher) {
+    std::string content = FileContent(file);
+    const auto bytes = std::span(reinterpret_cast<std::uint8_t*>(content.data()), content.size());
+    CCryptographyBlowfish cipher;
+    const bool done =
+        cipher.Initialize(AsBytes(key)) && (encipher ? cipher.Encode(bytes, bytes) : cipher.Decode(bytes, bytes));
+    if (!done) throw std::runtime_error("cannot apply the key to " + file.string());
+    PutFile(file, content);
+}
 
 bool HasBannerAtItsSide(const CPhone& phone) {
     return Await([&] {
@@ -89,6 +102,27 @@ TEST_F(Shell, AMissingDeviceIsNamedAndASignalEndsTheStartUpThere) {
     taro.Launch();
     notice.Click("OK");
     EXPECT_TRUE(taro.GoesOnline() && taro.Window("設定").Appears());
+}
+
+TEST_F(Shell, ThePhoneBookIsReadAndWrittenWithTheSitesKey) {
+    const std::string siteKey = "a site of our own";
+    CPhone& taro = site.AddPhone(TARO);
+    const CPhone& hanako = site.AddPhone(HANAKO);
+    const Path book = GetMyPhoneBookPath(taro.Profile().DataFolder());
+    ApplyBookKey(book, "Hp4Wz9Kfa2Nco", false);
+    ApplyBookKey(book, siteKey, true);
+    PutFile(taro.CopyProgramFolder() / "Mirvale2Vesperin.ini", "[SERVICE]\nBOOK_KEY=" + siteKey + '\n');
+
+    const Path given = TestHome() / "given book";
+    std::filesystem::create_hard_link(book, given);
+
+    taro.Start();
+    EXPECT_TRUE(taro.ListsAsOnline(hanako, false));
+    ASSERT_EQ(taro.Stop(), "");
+    // Saved at the end, as a new file.
+    EXPECT_FALSE(std::filesystem::equivalent(book, given));
+    ApplyBookKey(book, siteKey, false);
+    EXPECT_TRUE(FileContent(book).starts_with("MirvaleMyPhoneBook"));
 }
 
 TEST_F(Shell, TheBannerShowsTheSitesPageAndTakesItAlong) {
