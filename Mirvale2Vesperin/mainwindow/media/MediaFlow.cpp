@@ -204,9 +204,15 @@ void CMediaFlow::StopAll() {
     for (const std::string& peer : m_call.CallPeers()) StopPeer(peer);
 }
 
+// While an extension call rings or talks, the held partner's phone would only drop the sound; it is not sent at all,
+// as the pictures are not.
 void CMediaFlow::OnAudioCaptured(ByteView sound) {
     if (IsCallHeld(m_call.State()) || sound.empty() || GetAudioProc() == 0) return;
-    for (const std::string& partner : m_call.m_listTalkPartner) m_telephone.SendAudio(partner, sound);
+    const bool onExtension =
+        m_call.IsIn(CALL_STATE_EX_NEGOTIATING, CALL_STATE_EX_CALLING, CALL_STATE_EX_RINGING, CALL_STATE_EX_TALKING);
+    if (!onExtension) {
+        for (const std::string& partner : m_call.m_listTalkPartner) m_telephone.SendAudio(partner, sound);
+    }
     if (!m_call.m_strExPartner.empty()) m_telephone.SendAudio(m_call.m_strExPartner, sound);
 }
 

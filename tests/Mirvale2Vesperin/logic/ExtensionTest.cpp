@@ -144,6 +144,29 @@ TEST_F(Extension, CallerListensOnlyUntilTheCallIsConnectedOrOver) {
     EXPECT_EQ(listeningPorts(), 0);
 }
 
+// What the user says on the extension is none of the held partner's business, though its phone would not play it.
+using HeldPartner = Office;
+
+TEST_F(HeldPartner, IsSentNoSoundOfTheExtensionCall) {
+    const auto soundsSent = [&] {
+        stranger.sounds = 0;
+        taro.devices.Speak();
+        Pass(1s);
+        return stranger.sounds;
+    };
+    stranger.TalkWith(taro);
+    taro.Press(IDC_MENU_HOLD);
+    CallExtension(taro, jiro.name);
+    EXPECT_EQ(soundsSent(), 0) << "ringing";
+    jiro.Press(IDC_MENU_EXTENSION);
+    ASSERT_TRUE(Talks(jiro, CALL_STATE_EX_TALKING, {&taro}));
+    EXPECT_EQ(soundsSent(), 0) << "talking";
+
+    taro.Press(IDC_MENU_END);
+    taro.Press(IDC_MENU_HOLD);
+    EXPECT_GT(soundsSent(), 0) << "back in the held call";
+}
+
 TEST_F(Extension, CalleeThatCannotReachTheCallersPortsComesToRest) {
     stranger.Greet(jiro);
     stranger.RingUp(jiro, CMD_EX_NEGOTIATION);
