@@ -153,6 +153,12 @@ void CBookPages::ChooseInExBook(const T_EX_PHONE& entry) {
     (entry.bFolder ? m_selection.m_strSelGroup : m_selection.m_strSelName) = StripCrLfTab(entry.szName);
     m_nExGroup = entry.bFolder ? std::optional(entry.nFolderNo) : std::nullopt;
     m_exPhoneBook.GetMirvaleAddress(0, entry.nNo, m_selection.m_arrSelected);
+    LeaveMeOut();
+}
+
+// A group of the common book lists its members, the user among them; a call to oneself would come back as missed.
+void CBookPages::LeaveMeOut() {
+    std::erase(m_selection.m_arrSelected, m_me.m_strMyAddress);
 }
 
 void CBookPages::SelectSubButton(int position, ChosenBy how) {
@@ -164,6 +170,7 @@ void CBookPages::SelectSubButton(int position, ChosenBy how) {
     // Or the call would go to whoever was chosen before.
     m_selection.m_arrSelected.clear();
     const bool found = m_exPhoneBook.GetMirvaleAddress(*m_nExGroup, position, m_selection.m_arrSelected);
+    LeaveMeOut();
     Refresh();
     if (!found && how == ChosenBy::Click) m_views.dialogs.ShowWarning("専用電話帳アドレス取得失敗");
 }

@@ -39,6 +39,7 @@ private:
     PageButton EntryButton(const T_BOOK_ENTRY& entry, std::span<const std::string> addresses) const;
     void ChooseInMyBook(const T_MY_PHONE& entry, ChosenBy how);
     void ChooseInExBook(const T_EX_PHONE& entry);
+    void LeaveMeOut();
 
     const CMyPhoneBook& m_myPhoneBook;
     const CExPhoneBook& m_exPhoneBook;

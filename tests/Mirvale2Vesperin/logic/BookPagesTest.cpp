@@ -86,6 +86,21 @@ TEST_F(BookPages, CommonBookOpensFoldersIntoTheSubButtonsAndIsNeverWritten) {
     EXPECT_EQ(std::filesystem::last_write_time(commonBook), written);
 }
 
+TEST_F(BookPages, GroupOfTheCommonBookCallsEveryMemberButTheUser) {
+    CExPhoneBook book;
+    ASSERT_TRUE(book.Load(commonBook));
+    book.m_arrGroup = {{.nNo = 0, .nMemberCount = 2, .nMemberNo = {0, 1}}};
+    book.m_arrPhone = {{.nNo = 0, .bVisible = true, .szName = "全員", .bGroup = true, .nRefNo = 0}};
+    book.Save(commonBook);
+    taro.Start();
+    const CPhone& hanako = Add(HANAKO);
+    taro.Dial("全員", IDC_MENU_EX_BOOK);
+    EXPECT_EQ(hanako.State(), CALL_STATE_RINGING);
+    EXPECT_EQ(taro.State(), CALL_STATE_CALLING);
+    EXPECT_EQ(taro.missedPopup.text, "");
+    EXPECT_THAT(taro.History(), IsEmpty());
+}
+
 TEST_F(BookPages, UserIsAddedOnceAndSaved) {
     StartWith({});
     for (int time = 0; time < 2; ++time) EXPECT_TRUE(taro.Logic().AddPhoneBookUser(1, HANAKO.Address(), "花子"));
