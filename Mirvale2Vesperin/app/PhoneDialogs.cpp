@@ -97,8 +97,8 @@ bool CPhoneDialogs::RunSettings(bool recordingAllowed) {
     return Run(dialog);
 }
 
-std::optional<HistoryChoice> CPhoneDialogs::RunHistory(CMyPhoneBook& book) {
-    CDialogHistory dialog(&m_mainWindow, book);
+std::optional<HistoryChoice> CPhoneDialogs::RunHistory(CMyPhoneBook& book, Task onBookChanged) {
+    CDialogHistory dialog(&m_mainWindow, book, std::move(onBookChanged));
     return Run(dialog) ? std::optional(dialog.GetChoice()) : std::nullopt;
 }
 

@@ -30,7 +30,7 @@ public:
     void RunEditor(CMyPhoneBook& book) override;
     void RunSearch(const CMyPhoneBook& book) override;
     bool RunSettings(bool recordingAllowed) override;
-    std::optional<HistoryChoice> RunHistory(CMyPhoneBook& book) override;
+    std::optional<HistoryChoice> RunHistory(CMyPhoneBook& book, Task onBookChanged) override;
     void CloseHistory() override;
 
     void SetSearchResult(const std::vector<std::string>& entries) override;

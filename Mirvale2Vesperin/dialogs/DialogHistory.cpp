@@ -51,9 +51,10 @@ std::string FormatTalkTime(int seconds) {
 
 }  // namespace
 
-CDialogHistory::CDialogHistory(QWidget* parent, CMyPhoneBook& book)
+CDialogHistory::CDialogHistory(QWidget* parent, CMyPhoneBook& book, Task onBookChanged)
     : CSkinnedDialog(parent, Qt::Dialog),
       m_book(book),
+      m_onBookChanged(std::move(onBookChanged)),
       m_pTabs(new CCustomTabCtrl(this)),
       m_pList(new CReportList("calls", "履歴",
                               {{"履歴", 64}, {"日時", 160}, {"相手", 130}, {"アドレス", 210}, {"通話時間"}})),
@@ -156,7 +157,9 @@ void CDialogHistory::OnAdd() {
     if (HasPhoneBookAddress(m_book, address))
         return ShowMessageBox(this, "既に電話帳に登録されています。", MESSAGE_WARNING);
     if (!AskYesNo(this, Format("%sを電話帳に登録します。よろしいですか？", name.c_str()))) return;
-    if (AddPhoneBookEntry(m_book, 0, address, name)) SaveMyPhoneBook(m_book);
+    if (!AddPhoneBookEntry(m_book, 0, address, name)) return;
+    SaveMyPhoneBook(m_book);
+    if (m_onBookChanged) m_onBookChanged();
 }
 
 void CDialogHistory::OnDelete() {

@@ -15,8 +15,8 @@ class CReportList;
 
 class CDialogHistory final : public CSkinnedDialog {
 public:
-    // A peer that the user adds goes into `book`, which is then saved.
-    CDialogHistory(QWidget* parent, CMyPhoneBook& book);
+    // A peer that the user adds goes into `book`, which is then saved, and `onBookChanged` runs.
+    CDialogHistory(QWidget* parent, CMyPhoneBook& book, Task onBookChanged = {});
 
     const HistoryChoice& GetChoice() const { return m_choice; }
 
@@ -41,6 +41,7 @@ private:
     void Remove(const QList<QTreeWidgetItem*>& rows);
 
     CMyPhoneBook& m_book;
+    Task m_onBookChanged;
     CFileHistory m_history;
     HistoryChoice m_choice;
 

@@ -110,8 +110,9 @@ bool CDialogMenu::MayOpenDialog() {
 void CDialogMenu::OnBnClickedHistory() {
     LogButton("履歴ボタン");
     if (!MayOpenDialog()) return;
-    const std::optional<HistoryChoice> choice = m_views.dialogs.RunHistory(m_books.m_myPhoneBook);
-    m_pages.Refresh();
+    // A peer added from the history shows on the page at once, beside the dialog.
+    const std::optional<HistoryChoice> choice =
+        m_views.dialogs.RunHistory(m_books.m_myPhoneBook, [this] { m_pages.Refresh(); });
     if (choice) m_twoParty.PostCall({.addresses = {choice->address}, .label = {.name = choice->name}});
 }
 

@@ -11,6 +11,7 @@
 
 #include "Mirvale2Vesperin/mainwindow/PhoneCommands.h"
 #include "platform/Files.h"
+#include "platform/Mailbox.h"
 
 namespace mirvale {
 
@@ -203,7 +204,8 @@ public:
     virtual void RunEditor(CMyPhoneBook& book) = 0;
     virtual void RunSearch(const CMyPhoneBook& book) = 0;
     virtual bool RunSettings(bool recordingAllowed) = 0;
-    virtual std::optional<HistoryChoice> RunHistory(CMyPhoneBook& book) = 0;
+    // `onBookChanged` runs each time the user has added a peer to `book`, while the dialog is still open.
+    virtual std::optional<HistoryChoice> RunHistory(CMyPhoneBook& book, Task onBookChanged) = 0;
     virtual void CloseHistory() = 0;
 
     // Both are dropped when their dialog is not open. A search result is an address, a comma and a name.

@@ -195,7 +195,7 @@ protected:
         note(4, "missed", "", 0);
         note(5, "<b>urgent", At("y"), 0);
         calls.Save(path, 100);
-        Activate(history.emplace(nullptr, book));
+        Activate(history.emplace(nullptr, book, [this] { ++bookChanges; }));
     }
 
     void ShowTab(int tab) {
@@ -212,6 +212,7 @@ protected:
     }
 
     const Path path = GetHistoryPath(GetDataFolderPath());
+    int bookChanges = 0;
     std::optional<CDialogHistory> history;
 };
 
@@ -248,6 +249,7 @@ TEST_F(History, AddsTheTopmostPeerOnce) {
     EXPECT_THAT(Boxes(), ElementsAre("確認: <b>urgentを電話帳に登録します。よろしいですか？",
                                      "警告: 既に電話帳に登録されています。"));
     EXPECT_EQ(ListPhoneBookUsers(SavedBook(), 0).back(), (BookUser{At("y"), "<b>urgent"}));
+    EXPECT_EQ(bookChanges, 1) << "the phone book's page shows the new peer while the history is open";
 }
 
 TEST_F(History, DeletesOnlyTheChosenRowsOrTheShownTab) {

@@ -111,7 +111,7 @@ struct CDialogs final : CDialogViews {
     void RunEditor(CMyPhoneBook&) override { RunModal(); }
     void RunSearch(const CMyPhoneBook&) override { RunModal(); }
     bool RunSettings(bool) override { return RunModal(); }
-    std::optional<HistoryChoice> RunHistory(CMyPhoneBook&) override {
+    std::optional<HistoryChoice> RunHistory(CMyPhoneBook&, Task) override {
         return RunModal() ? historyChoice : std::nullopt;
     }
     void CloseHistory() override {}
