@@ -80,6 +80,9 @@ void CMainWindow::contextMenuEvent(QContextMenuEvent* event) {
 void CMainWindow::ShowBanner(bool show) {
     if (!m_wndNewsBrowser.IsCreated()) return;
     m_wndNewsBrowser.UpdateWindowPos();
+    // A window manager that minimised the banner along with this window, before it was put away, leaves it minimised;
+    // shown so, it would take this window down with it again.
+    if (show) m_wndNewsBrowser.setWindowState(m_wndNewsBrowser.windowState() & ~Qt::WindowMinimized);
     m_wndNewsBrowser.setVisible(show && m_bPainted);
 }
 
