@@ -43,7 +43,8 @@ void MouthToEar(benchmark::State& state) {
         loudspeaker.Forget();
         std::ignore = Eventually([] { return false; }, 15s);
         const Samples heard = loudspeaker.Heard();
-        state.counters["missing, ms"] = heard.size() * 1000 / SAMPLE_RATE - ToneTime(heard, 600).count();
+        state.counters["missing, ms"] =
+            static_cast<double>(heard.size()) * 1000 / SAMPLE_RATE - static_cast<double>(ToneTime(heard, 600).count());
         state.counters["later, ms"] = delay();
     }
 }

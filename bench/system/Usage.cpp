@@ -25,7 +25,8 @@ struct FilePage {
     std::uint64_t inode = 0;
     std::uint64_t number = 0;
 
-    auto operator<=>(const FilePage&) const = default;
+    // The analyser takes the 0 that a defaulted comparison is measured against for a null pointer.
+    auto operator<=>(const FilePage&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 struct ResidentPages {

@@ -1,4 +1,4 @@
-#include <ranges>
+#include <algorithm>
 
 #include "platform/Clock.h"
 #include "tests/e2e/harness/SiteTest.h"
@@ -62,7 +62,8 @@ Millis Skew(const std::vector<int>& brightness, const Samples& sound, int hertz)
         }
     }
     // Where sound has been lost, a whole range fits about equally well.
-    const int best = std::ranges::max(agreement | std::views::values);
+    int best = 0;
+    for (const auto& [lag, score] : agreement) best = std::max(best, score);
     Millis least = REACH;
     for (const auto& [lag, score] : agreement) {
         if (score > 0 && score >= best - best / 20) least = std::min(least, std::chrono::abs(lag));

@@ -105,6 +105,7 @@ private:
             CQuestion role, name, description, place;
         };
         std::vector<Questions> asked;
+        asked.reserve(controls.size());
         for (const Control& control : controls) {
             asked.push_back({Ask(control.path, INTERFACE + "Accessible", "GetRoleName"),
                              AskProperty(control.path, "Name"), AskProperty(control.path, "Description"),

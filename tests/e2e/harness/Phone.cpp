@@ -77,7 +77,8 @@ std::string CPhone::Stop() {
     for (CChildProcess& process : m_listProcess) {
         process.Signal(SIGTERM);
         const std::optional<int> code = process.ExitCode();
-        if (code != EXIT_SUCCESS && code != EXIT_FAILURE) complaints += "did not end well:\n" + process.Output();
+        if (!code || (*code != EXIT_SUCCESS && *code != EXIT_FAILURE))
+            complaints += "did not end well:\n" + process.Output();
     }
     m_listProcess.clear();
     return complaints;
