@@ -47,7 +47,7 @@ void CDialogConfirm::OnRemoteKey(int key) {
 void CDialogConfirm::PaintOverSkin(QPainter& painter) {
     painter.setFont(PointFont(QUESTION_TYPE, FACE_GOTHIC));
     painter.setPen(Qt::black);
-    DrawFittedText(painter, QUESTION, Qt::AlignVCenter, m_strQuestion);
+    DrawFittedText(painter, QUESTION, Qt::AlignLeft | Qt::AlignTop, m_strQuestion);
 }
 
 }  // namespace mirvale

@@ -16,7 +16,8 @@ enum { IDC_ACCEPT = 1000, IDC_REFUSE = 1001, IDC_CLOSE = 1034 };
 constexpr QRect FIRST_BUTTON = Edges(72, 53, 136, 100);
 constexpr QRect SECOND_BUTTON = Edges(143, 53, 207, 100);
 constexpr QRect PROGRESS_BAR = Edges(4, 64, 124, 90);
-constexpr QRect MESSAGE = Edges(5, 4, 208, 48);
+// The text may reach a little past its nominal box, out to the window's edge.
+constexpr QRect MESSAGE = Edges(5, 4, 208, 48).adjusted(-6, -6, 6, 6);
 constexpr int MESSAGE_TYPE = 110;  // tenths of a point
 
 struct Mode {
@@ -125,7 +126,7 @@ void CDialogPopup::OnRefuse() {
 void CDialogPopup::PaintOverSkin(QPainter& painter) {
     painter.setFont(PointFont(MESSAGE_TYPE));
     painter.setPen(Qt::black);
-    DrawFittedText(painter, MESSAGE, Qt::AlignVCenter, m_strMessage, Qt::white);
+    DrawFittedText(painter, MESSAGE, Qt::AlignLeft | Qt::AlignTop, m_strMessage, Qt::white);
 }
 
 }  // namespace mirvale
