@@ -8,11 +8,12 @@
 #include <utility>
 
 #include "MirvaleCommon/controls/SkinText.h"
+#include "platform/Text.h"
 
 namespace mirvale {
 namespace {
 
-constexpr int LONGEST_EMPHASIS_FACE = 31;
+constexpr std::size_t LONGEST_EMPHASIS_FACE = 31;  // in code page 932 bytes
 
 }  // namespace
 
@@ -82,7 +83,7 @@ bool CCustomButton::SetTextFont(int tenthsOfPoint, std::string_view face) {
     m_fontText = m_fontEmphasis = std::nullopt;
     if (tenthsOfPoint <= 0) return false;
     m_fontText = PointFont(tenthsOfPoint, face);
-    m_fontEmphasis = PointFont(tenthsOfPoint, ToQString(face).left(LONGEST_EMPHASIS_FACE).toStdString());
+    m_fontEmphasis = PointFont(tenthsOfPoint, CutToCp932Size(face, LONGEST_EMPHASIS_FACE));
     return true;
 }
 
