@@ -127,6 +127,27 @@ TEST_F(Login, OnlyTheGatewayMayAnswerALoginOrASearchOrAskToDisconnect) {
     EXPECT_THAT(taro.dialogs.searchResult, ElementsAre(hanako.address + ",利用者"));
 }
 
+TEST_F(Login, GatewayFoundOnTheLanReachesTheGatewayDialogOnlyFromAnEnquiry) {
+    const auto answer = [this](Kind kind, std::string_view body) {
+        taro.Logic().OnGatewayFound("search", {.header = {.kind = kind}, .data = Bytes(body.begin(), body.end())});
+    };
+    using namespace std::string_view_literals;
+    answer(KIND_ENQ,
+           "10.1.2.3\0"
+           "9300\0"sv);
+    answer(KIND_ENQ, "10.1.2.4\0"sv);
+    answer(KIND_ACK,
+           "10.1.2.5\0"
+           "9301\0"sv);
+    const auto& found = taro.dialogs.gatewayResults;
+    ASSERT_EQ(found.size(), 2U);
+    ASSERT_TRUE(found[0] && found[1]);
+    EXPECT_EQ(found[0]->host, "10.1.2.3");
+    EXPECT_EQ(found[0]->port, 9300);
+    EXPECT_EQ(found[1]->host, "10.1.2.4");
+    EXPECT_EQ(found[1]->port, 0);
+}
+
 TEST_F(Login, OnlyWellFormedLinesOfItsAnswerReplaceTheGatewayList) {
     const auto logInWith = [&](const Texts& items) {
         gateway.unplugged = {taro.address};

@@ -116,7 +116,7 @@ struct CDialogs final : CDialogViews {
     }
     void CloseHistory() override {}
     void SetSearchResult(const Texts& entries) override { searchResult = entries; }
-    void SetGatewaySearchResult(const std::optional<FoundGateway>&) override {}
+    void SetGatewaySearchResult(const std::optional<FoundGateway>& found) override { gatewayResults.push_back(found); }
     std::unique_ptr<CChatView> CreateChatView() override {
         auto window = std::make_unique<CChatWindow>();
         chats.push_back(window.get());
@@ -135,6 +135,7 @@ struct CDialogs final : CDialogViews {
     std::optional<HistoryChoice> historyChoice;
 
     Texts errors, notices, searchResult;
+    std::vector<std::optional<FoundGateway>> gatewayResults;
     int retryCode = NO_RETRY;
     std::string question, proposedName;
     std::vector<CChatWindow*> chats;
