@@ -172,6 +172,7 @@ bool CDialogMenu::SendUserSearch(Text searchText) {
 }
 
 bool CDialogMenu::AddPhoneBookUser(int folder, Text address, Text name) {
+    if (address.empty()) return false;
     if (HasPhoneBookAddress(m_books.m_myPhoneBook, address)) {
         m_views.dialogs.ShowNotice(Format("%sさんは、既に電話帳に登録されています。", std::string(name).c_str()));
         return true;
