@@ -16,8 +16,7 @@ enum { IDC_ACCEPT = 1000, IDC_REFUSE = 1001, IDC_CLOSE = 1034 };
 constexpr QRect FIRST_BUTTON = Edges(72, 53, 136, 100);
 constexpr QRect SECOND_BUTTON = Edges(143, 53, 207, 100);
 constexpr QRect PROGRESS_BAR = Edges(4, 64, 124, 90);
-// The text may reach a little past its nominal box, out to the window's edge.
-constexpr QRect MESSAGE = Edges(5, 4, 208, 48).adjusted(-6, -6, 6, 6);
+constexpr QRect MESSAGE = Edges(5, 4, 208, 48);
 constexpr int MESSAGE_TYPE = 110;  // tenths of a point
 
 struct Mode {
