@@ -1,4 +1,5 @@
-// system_bench [--long] [SCENE...] measures real phones and prints a table in Markdown.
+// system_bench [--long] [SCENE...] measures real phones and prints a table in Markdown. The chat floods, "flood" and
+// "invented", run only when named.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ struct Scene {
     const char* name;
     Rows (*measure)();
     bool usual = true;
+    bool onlyByName = false;  // a test of the phone's bounds rather than a figure of the table
 };
 
 constexpr Scene SCENES[] = {
@@ -27,6 +29,8 @@ constexpr Scene SCENES[] = {
     {"conference", MeasureConference},
     {"ring", MeasureRinging},
     {"file", MeasureFileTransfer},
+    {"flood", MeasureChatFlood, false, true},
+    {"invented", MeasureInventedSenders, false, true},
 };
 
 std::set<std::string> ChooseScenes(std::set<std::string> words) {
@@ -36,7 +40,7 @@ std::set<std::string> ChooseScenes(std::set<std::string> words) {
     }
     const bool noneNamed = words.empty();
     for (const Scene& scene : SCENES) {
-        if (scene.usual ? noneNamed : alsoLong) words.insert(scene.name);
+        if (!scene.onlyByName && (scene.usual ? noneNamed : alsoLong)) words.insert(scene.name);
     }
     return words;
 }

@@ -24,5 +24,7 @@ Rows MeasureLongCall();
 Rows MeasureConference();
 Rows MeasureRinging();
 Rows MeasureFileTransfer();
+Rows MeasureChatFlood();
+Rows MeasureInventedSenders();
 
 }  // namespace mirvale::bench

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -44,6 +45,24 @@ CPlainSocket CPlainSocket::Datagram(const std::string& localHost) {
     sockaddr_in address = Native({localHost});
     Require(bind(made.m_socket.Get(), Generic(address), sizeof address) == 0, "bind");
     return made;
+}
+
+CPlainSocket CPlainSocket::Listen(const std::string& localHost) {
+    CPlainSocket made(SOCK_STREAM);
+    sockaddr_in address = Native({localHost});
+    Require(bind(made.m_socket.Get(), Generic(address), sizeof address) == 0, "bind");
+    Require(listen(made.m_socket.Get(), 4) == 0, "listen");
+    return made;
+}
+
+CPlainSocket CPlainSocket::Accept() const {
+    pollfd waiting{.fd = m_socket.Get(), .events = POLLIN};
+    Require(TEMP_FAILURE_RETRY(poll(&waiting, 1, 30'000)) == 1, "accept");
+    CPlainSocket accepted(CDescriptor(accept4(m_socket.Get(), nullptr, nullptr, SOCK_CLOEXEC)));
+    Require(accepted.m_socket.Get() >= 0, "accept");
+    const int on = 1;
+    setsockopt(accepted.m_socket.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return accepted;
 }
 
 std::uint16_t CPlainSocket::LocalPort() const {

@@ -12,6 +12,11 @@ public:
     static CPlainSocket Connect(const SocketAddress& server);
     // Bound to a free port of `localHost`, and allowed to broadcast.
     static CPlainSocket Datagram(const std::string& localHost);
+    // Listens on a free port of `localHost`.
+    static CPlainSocket Listen(const std::string& localHost);
+
+    // The next connection to a listening socket; throws when none comes within 30 s.
+    CPlainSocket Accept() const;
 
     std::uint16_t LocalPort() const;
 
@@ -25,6 +30,7 @@ public:
 
 private:
     explicit CPlainSocket(int type);
+    explicit CPlainSocket(CDescriptor socket) : m_socket(std::move(socket)) {}
 
     CDescriptor m_socket;
 };
