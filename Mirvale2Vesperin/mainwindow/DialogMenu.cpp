@@ -33,7 +33,7 @@ CDialogMenu::CDialogMenu(CClock& clock, CPhoneDevices& devices, const PhoneViews
       m_extension(m_context, m_twoParty),
       m_fileTransfer(m_context),
       m_teardown(m_context, m_fileTransfer, m_recording),
-      m_chat(m_telephone, m_peers, m_books.m_myPhoneBook, m_call, m_me, m_views.dialogs),
+      m_chat(m_clock, m_telephone, m_peers, m_books.m_myPhoneBook, m_call, m_me, m_views.dialogs),
       m_pages(m_books.m_myPhoneBook, m_books.m_exPhoneBook, m_peers, m_me, m_selection, m_views),
       m_presence(clock, m_telephone, m_nameService, m_peers, m_books.m_myPhoneBook, m_call, m_me,
                  [this] { OnPresenceChanged(); }),

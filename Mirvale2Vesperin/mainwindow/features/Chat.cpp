@@ -2,6 +2,7 @@
 
 #include "MirvaleCommon/books/MyPhoneBook.h"
 #include "MirvaleSocket/media/ChatClient.h"
+#include "MirvaleSocket/media/ChatFragments.h"
 #include "shared/Address.h"
 #include "shared/Log.h"
 
@@ -10,6 +11,15 @@ namespace {
 
 constexpr std::uint16_t CHAT_TERMINAL_TYPES[] = {32, 34, 48, 53, 80};
 constexpr Text CHAT_SET_UP = "チャットNS";
+
+// No chat window sends more. A longer text, which only a record over the control connection can carry, keeps the
+// lines that fit; a first line that is itself too long is cut between two characters.
+std::string CutToChatSize(Text text) {
+    if (Cp932Size(text) <= MAX_CHAT_TEXT_SIZE) return std::string(text);
+    const Text fits = CutToCp932Size(text, MAX_CHAT_TEXT_SIZE);
+    const std::size_t lineEnd = fits.rfind('\n');
+    return std::string(lineEnd == Text::npos ? fits : fits.substr(0, lineEnd + 1));
+}
 
 }  // namespace
 
@@ -36,9 +46,31 @@ void CChat::Open(const std::string& partner, Text name) {
 }
 
 CChatView& CChat::WindowOf(const std::string& partner, Text name) {
-    std::unique_ptr<CChatView>& window = m_listChatDialog[partner];
-    if (!window) window = m_dialogs.CreateChatView();
+    ChatWindow& window = m_listChatDialog[partner];
+    if (!window.view) window.view = m_dialogs.CreateChatView();
+    window.asked = true;
+    Fill(partner, window, name);
+    return *window.view;
+}
 
+CChat::ChatWindow* CChat::WindowForText(const std::string& partner) {
+    if (const auto found = m_listChatDialog.find(partner); found != m_listChatDialog.end()) {
+        Fill(partner, found->second, {});
+        return &found->second;
+    }
+    const bool asked = !m_myPhoneBook.GetName(partner).empty();
+    const auto unasked =
+        std::ranges::count(m_listChatDialog, false, [](const auto& entry) { return entry.second.asked; });
+    if (!asked && static_cast<std::size_t>(unasked) >= MAX_UNASKED_WINDOWS) return nullptr;
+
+    ChatWindow& window = m_listChatDialog[partner];
+    window.view = m_dialogs.CreateChatView();
+    window.asked = asked;
+    Fill(partner, window, {});
+    return &window;
+}
+
+void CChat::Fill(const std::string& partner, ChatWindow& window, Text name) {
     ChatParties parties{.partnerName = name.empty() ? m_myPhoneBook.GetName(partner) : std::string(name),
                         .partnerAddress = partner,
                         .myName = m_me.m_strMyName,
@@ -46,19 +78,18 @@ CChatView& CChat::WindowOf(const std::string& partner, Text name) {
     if (parties.partnerName.empty()) parties.partnerName = partner;
     std::string sub;
     SplitAddress(partner, parties.partnerUserId, sub);
-    window->SetParties(parties);
+    window.view->SetParties(parties);
     UpdateChatUserInfo();
-    return *window;
 }
 
 bool CChat::IsAnyWindowOpen() const {
-    return std::ranges::any_of(m_listChatDialog, [](const auto& entry) { return entry.second->IsShown(); });
+    return std::ranges::any_of(m_listChatDialog, [](const auto& entry) { return entry.second.view->IsShown(); });
 }
 
 void CChat::UpdateChatUserInfo() {
     for (const auto& [partner, window] : m_listChatDialog) {
         const std::optional<CPeer> peer = m_peers.Find(partner);
-        window->SetPartnerVersion(peer ? std::optional(peer->info->m_nVersion) : std::nullopt);
+        window.view->SetPartnerVersion(peer ? std::optional(peer->info->m_nVersion) : std::nullopt);
     }
 }
 
@@ -66,7 +97,7 @@ void CChat::UpdateChatUserInfo() {
 void CChat::OnLoggedOut() {
     for (const auto& [partner, window] : m_listChatDialog) {
         m_telephone.DeleteChat(partner);
-        window->EnableSendButton(true);
+        window.view->EnableSendButton(true);
     }
     UpdateChatUserInfo();
 }
@@ -138,9 +169,9 @@ void CChat::SendPendingText(Text partner) {
         m_telephone.SendChat(partner, std::string(socket->m_strPendingText));
 }
 
+// A text that is not shown is not acknowledged either, so that its sender learns that it did not arrive.
 void CChat::OnChatText(const std::string& partner, Text text) {
-    m_telephone.SendUDPChatControlDataACK(partner, m_peers.Gateway());
-    ShowText(partner, text);
+    if (ShowText(partner, text)) m_telephone.SendUDPChatControlDataACK(partner, m_peers.Gateway());
 }
 
 void CChat::OnControlChat(const std::string& partner, const T_CONTROL& record) {
@@ -148,10 +179,13 @@ void CChat::OnControlChat(const std::string& partner, const T_CONTROL& record) {
     if (const std::string text = body.String(); body.Ok()) ShowText(partner, text);
 }
 
-void CChat::ShowText(const std::string& partner, Text text) {
-    CChatView& window = WindowOf(partner, {});
-    window.AddText(text);
-    window.Show();
+bool CChat::ShowText(const std::string& partner, Text text) {
+    const std::string shown = CutToChatSize(text);
+    ChatWindow* window = WindowForText(partner);
+    if (!window || !window->pace.Admit(m_clock.Now(), Cp932Size(shown))) return false;
+    window->view->AddText(shown);
+    window->view->Show();
+    return true;
 }
 
 void CChat::OnUDPChatControlData(Text partner) {
@@ -166,7 +200,7 @@ void CChat::OnChatTimeout(Text partner) {
 
 void CChat::EnableSendButton(Text partner, bool enable) {
     if (const auto entry = m_listChatDialog.find(partner); entry != m_listChatDialog.end()) {
-        entry->second->EnableSendButton(enable);
+        entry->second.view->EnableSendButton(enable);
     }
 }
 

@@ -1,5 +1,6 @@
 // Text chat: one window for each partner, and the UDP channel that is set up when there is a text to send.
-// UI thread only.
+// Whoever writes first gets a window only while there are few such windows, and every partner is held to a pace, so a
+// flood of texts or of invented senders costs a bounded amount of memory and disk. UI thread only.
 #pragma once
 
 #include <map>
@@ -7,14 +8,24 @@
 #include "Mirvale2Vesperin/mainwindow/Peers.h"
 #include "Mirvale2Vesperin/mainwindow/PhoneViews.h"
 #include "Mirvale2Vesperin/mainwindow/calls/Call.h"
+#include "Mirvale2Vesperin/mainwindow/features/ChatPace.h"
 
 namespace mirvale {
 
 class CChat {
 public:
-    CChat(CTelephone& telephone, CPeers& peers, const CMyPhoneBook& book, const CCall& call, const Profile& me,
-          CDialogViews& dialogs)
-        : m_telephone(telephone), m_peers(peers), m_myPhoneBook(book), m_call(call), m_me(me), m_dialogs(dialogs) {}
+    // Windows that a sender outside the own phone book has opened by writing first.
+    static constexpr std::size_t MAX_UNASKED_WINDOWS = 16;
+
+    CChat(CClock& clock, CTelephone& telephone, CPeers& peers, const CMyPhoneBook& book, const CCall& call,
+          const Profile& me, CDialogViews& dialogs)
+        : m_clock(clock),
+          m_telephone(telephone),
+          m_peers(peers),
+          m_myPhoneBook(book),
+          m_call(call),
+          m_me(me),
+          m_dialogs(dialogs) {}
 
     // The chat buttons of the selection screen and of the in-call window.
     void OnBnClickedChat(const Selection& selection);
@@ -39,20 +50,31 @@ public:
     void OnChatTimeout(Text partner);
 
 private:
+    struct ChatWindow {
+        std::unique_ptr<CChatView> view;
+        CChatPace pace;
+        bool asked = false;  // opened by the user, or for somebody in the own phone book
+    };
+
     void Open(const std::string& partner, Text name);
     CChatView& WindowOf(const std::string& partner, Text name);
-    void ShowText(const std::string& partner, Text text);
+    // Null when the sender would be one unasked window too many.
+    ChatWindow* WindowForText(const std::string& partner);
+    void Fill(const std::string& partner, ChatWindow& window, Text name);
+    // False when the text was not shown.
+    bool ShowText(const std::string& partner, Text text);
     void EnableSendButton(Text partner, bool enable);
     void DiscoverOwnAddress(Text partner);
     void SendPendingText(Text partner);
 
+    CClock& m_clock;
     CTelephone& m_telephone;
     CPeers& m_peers;
     const CMyPhoneBook& m_myPhoneBook;
     const CCall& m_call;
     const Profile& m_me;
     CDialogViews& m_dialogs;
-    std::map<std::string, std::unique_ptr<CChatView>, std::less<>> m_listChatDialog;
+    std::map<std::string, ChatWindow, std::less<>> m_listChatDialog;
 };
 
 }  // namespace mirvale

@@ -11,6 +11,17 @@ struct Chat : Office {
         return sent;
     }
 
+    // Over the control connection, which carries a text of any length from any sender that a gateway names.
+    void Write(Text sender, Text text) {
+        stranger.Send(taro, CRecordBuilder(KIND_ENQ, CMD_CHAT).String(sender).String(taro.address).String(text));
+    }
+
+    const CChatWindow* WindowOf(const CPhone& phone, Text partner) const {
+        const auto found = std::ranges::find(phone.dialogs.chats, partner,
+                                             [](const CChatWindow* window) { return window->parties.partnerAddress; });
+        return found == phone.dialogs.chats.end() ? nullptr : *found;
+    }
+
     CChatWindow& OpenAtTaro(Text caption) {
         taro.Choose(caption);
         taro.Press(IDC_MENU_CHAT);
@@ -84,6 +95,46 @@ TEST_F(Chat, LostAddressAnswerIsAskedForAgainAndThenGivenUp) {
     Pass(4s);
     ASSERT_EQ(hanako.dialogs.chats.size(), 1U);
     EXPECT_THAT(hanako.dialogs.chats[0]->texts, ElementsAre("届く"));
+}
+
+TEST_F(Chat, FloodingSenderIsHeldToAPaceThatAPartnerTypingFastNeverReaches) {
+    for (int text = 0; text < 200; ++text) Write(stranger.address, std::string(8000, 'x'));
+    const CChatWindow* flooded = WindowOf(taro, stranger.address);
+    ASSERT_NE(flooded, nullptr);
+    EXPECT_EQ(flooded->texts.size(), 16U);
+
+    // Each of her texts waits for its acknowledgement, as the chat window makes her.
+    OpenAtTaro(hanako.name);
+    for (int text = 0; text < 60; ++text) {
+        Say(hanako, taro, std::to_string(text) + std::string(4000, 'y'));
+        Write(stranger.address, std::string(8000, 'x'));
+        Pass(500ms);
+    }
+    EXPECT_EQ(WindowOf(taro, hanako.address)->texts.size(), 60U);
+    EXPECT_THAT(hanako.dialogs.errors, IsEmpty());
+    // Thirty seconds of the steady pace, two full texts a second.
+    EXPECT_LE(flooded->texts.size(), 16U + 60U);
+}
+
+TEST_F(Chat, InventedSendersOpenNoMoreThanTheirShareOfWindows) {
+    for (int sender = 0; sender < 100; ++sender) Write(Format("u%03d@invented.example", sender), "こんにちは");
+    EXPECT_EQ(taro.dialogs.chats.size(), CChat::MAX_UNASKED_WINDOWS);
+
+    // Somebody in the phone book still gets a window, and those that are open go on.
+    Write(jiro.address, "僕です");
+    Write("u000@invented.example", "また");
+    Write("u100@invented.example", "まだ");
+    EXPECT_EQ(WindowOf(taro, jiro.address)->texts, Texts{"僕です"});
+    EXPECT_EQ(WindowOf(taro, "u000@invented.example")->texts, (Texts{"こんにちは", "また"}));
+    EXPECT_EQ(taro.dialogs.chats.size(), CChat::MAX_UNASKED_WINDOWS + 1);
+    EXPECT_EQ(WindowOf(taro, "u100@invented.example"), nullptr);
+}
+
+TEST_F(Chat, TextLongerThanAWindowSendsKeepsItsWholeLines) {
+    const std::string line = std::string(2000, 'z') + "\r\n";
+    Write(stranger.address, line + line + line + line + line);
+    Write(stranger.address, std::string(8191, 'z') + "あ");
+    EXPECT_EQ(WindowOf(taro, stranger.address)->texts, (Texts{line + line + line + line, std::string(8191, 'z')}));
 }
 
 TEST_F(Chat, ButtonNeedsOnePartnerThatCanChat) {
