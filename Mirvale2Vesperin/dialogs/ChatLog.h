@@ -1,5 +1,6 @@
 // The file in which all that was said with one partner is kept. An entry is a line of three tab-separated fields
-// (speaker, time, text); a text of several lines goes on in lines without a tab. Failures are silent. Any thread.
+// (speaker, time, text); a text of several lines goes on in lines without a tab. It never grows past
+// MAX_CHAT_LOG_SIZE: the oldest entries make room, whole. Failures are silent. Any thread.
 #pragma once
 
 #include <optional>
@@ -22,6 +23,11 @@ struct ChatLogLine {
 
 class CChatLog {
 public:
+    // Some ten thousand texts of a usual length.
+    static constexpr std::uintmax_t MAX_CHAT_LOG_SIZE = 1 << 20;
+    // What is left when room is made, so that the file is rewritten only once in a while.
+    static constexpr std::uintmax_t TRIMMED_CHAT_LOG_SIZE = MAX_CHAT_LOG_SIZE / 4 * 3;
+
     explicit CChatLog(Text partnerAddress);
 
     void Append(Speaker speaker, Text time, Text text) const;
@@ -30,6 +36,8 @@ public:
     void Delete() const;
 
 private:
+    void MakeRoomAndAppend(Text entry) const;
+
     Path m_path;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QRegularExpression>
+#include <QTextBlock>
 
 #include "MirvaleCommon/books/LineFile.h"
 #include "MirvaleCommon/controls/SkinText.h"
@@ -49,9 +50,24 @@ void CChatTranscript::Append(std::span<const ChatLogLine> lines) {
         if (line.text) InsertMessage(end, *line.text);
     }
     end.endEditBlock();
+    DropOldestLines();
     // Later, because a window that is about to be shown does not have its size yet.
     QMetaObject::invokeMethod(
         this, [this] { moveCursor(QTextCursor::End); }, Qt::QueuedConnection);
+}
+
+void CChatTranscript::DropOldestLines() {
+    QTextDocument& text = *document();
+    const int excess = text.characterCount() - MAX_SHOWN_CHARACTERS;
+    if (excess <= 0) return;
+    QTextBlock first = text.findBlock(excess);
+    if (first.position() != excess && first.next().isValid()) first = first.next();
+    // What is left of the removal takes the format of the first line removed, so it gets that of its own again.
+    const QTextBlockFormat format = first.blockFormat();
+    QTextCursor top(&text);
+    top.setPosition(first.position(), QTextCursor::KeepAnchor);
+    top.removeSelectedText();
+    top.setBlockFormat(format);
 }
 
 void CChatTranscript::Clear() {

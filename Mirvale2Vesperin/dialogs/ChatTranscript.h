@@ -1,5 +1,5 @@
 // The chat window's view of the conversation. Whatever a partner writes is shown as plain text; web addresses in it
-// become links, and nothing else does. UI thread only.
+// become links, and nothing else does. It holds the newest MAX_SHOWN_CHARACTERS: older lines go, whole. UI thread only.
 #pragma once
 
 #include <span>
@@ -11,6 +11,9 @@ namespace mirvale {
 
 class CChatTranscript final : public CCustomRichEditCtrl {
 public:
+    // Somewhat more than a full chat log of texts in ASCII, at some ten bytes of memory each.
+    static constexpr int MAX_SHOWN_CHARACTERS = 300'000;
+
     CChatTranscript();
 
     // Both hold for what is appended from now on.
@@ -24,6 +27,7 @@ public:
 private:
     void InsertHeader(QTextCursor& end, Speaker speaker);
     void InsertMessage(QTextCursor& end, Text text) const;
+    void DropOldestLines();
 
     std::string m_strUserName;
     std::string m_strPartnerName;

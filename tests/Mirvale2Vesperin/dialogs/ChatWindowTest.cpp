@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
+#include "Mirvale2Vesperin/dialogs/ChatTranscript.h"
 #include "Mirvale2Vesperin/dialogs/DialogChat.h"
 #include "shared/Settings.h"
 #include "tests/Mirvale2Vesperin/dialogs/DialogTest.h"
@@ -75,6 +76,37 @@ TEST_F(ChatWindow, ConversationIsSentShownLoggedAndShownAgain) {
     EXPECT_THAT(Boxes(), ElementsAre("確認: チャットのログを削除してもよろしいですか？"));
     EXPECT_EQ(Shown(), "");
     EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+TEST_F(ChatWindow, FloodKeepsTheLogAndTheViewWithinTheirLimitsAndCutsThemAtWholeEntries) {
+    constexpr int TEXTS = 600;  // enough to make room in the log three times
+    const std::string lines = std::string(2000, 'a') + "\r\n" + std::string(1000, 'b');
+    std::uintmax_t largest = 0;
+    for (int text = 0; text < TEXTS; ++text) {
+        chat.AddText(std::to_string(text) + lines);
+        largest = std::max(largest, std::filesystem::file_size(log));
+    }
+    Send("最後");
+
+    EXPECT_LE(largest, CChatLog::MAX_CHAT_LOG_SIZE);
+    const std::string kept = FromCp932(FileContent(log));
+    EXPECT_GE(kept.size(), CChatLog::TRIMMED_CHAT_LOG_SIZE / 2);
+    // Every entry is there whole, from the oldest kept up to the newest.
+    const int oldest = LeadingInt(kept.substr(kept.find('\t', 2) + 1));
+    std::string entries;
+    for (int text = oldest; text < TEXTS; ++text) {
+        entries += "1\t" + Now() + '\t' + std::to_string(text) + std::string(2000, 'a') + "\r\r\n" +
+                   std::string(1000, 'b') + "\r\n";
+    }
+    EXPECT_EQ(kept, entries + "0\t" + Now() + "\t最後\r\n");
+
+    EXPECT_LE(view.document()->characterCount(), CChatTranscript::MAX_SHOWN_CHARACTERS);
+    const std::string firstShown = view.document()->firstBlock().text().toStdString();
+    EXPECT_TRUE(firstShown == "[" + Now() + "]" || firstShown == std::string(1000, 'b') ||
+                firstShown.ends_with(std::string(2000, 'a')))
+        << firstShown;
+    EXPECT_THAT(Shown(), testing::EndsWith(std::to_string(TEXTS - 1) + std::string(2000, 'a') + "\n" +
+                                           std::string(1000, 'b') + "\n\n太郎の発言:\n[" + Now() + "]\n最後\n"));
 }
 
 TEST_F(ChatWindow, ReplyAfterThePastViewGetsItsOwnHeaderAndIsInSight) {
