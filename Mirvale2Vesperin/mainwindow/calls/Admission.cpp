@@ -39,8 +39,9 @@ constexpr unsigned NEGOTIATING = In(CALL_STATE_NEGOTIATING);
 constexpr unsigned EX_NEGOTIATING = In(CALL_STATE_EX_NEGOTIATING);
 constexpr unsigned IN_TALK = In(CALL_STATE_TALKING, CALL_STATE_MT_TALKING);
 
-// Whether a handler needs the sender's entry in the name service. Without one the sender is closed.
-enum Entry { OPTIONAL, NEEDED, NEEDED_QUIETLY };
+// Whether a handler needs the sender's entry in the name service. Without one the sender is closed; a request that
+// its sender awaits without a time-out is first refused with the rule's NAK.
+enum Entry { OPTIONAL, NEEDED, NEEDED_QUIETLY, NEEDED_OR_REFUSED };
 
 struct Permit {
     unsigned from = NOBODY;
@@ -126,7 +127,8 @@ constexpr Rule RULES[] = {
     {CMD_UDP_AUDIO_INIT,  "OnUDPAudioInit",         OPTIONAL, {{{TALK_PARTNER}}}},
     {CMD_UDP_IMAGE_INIT,  "OnUDPImageInit",         OPTIONAL, {{{TALK_PARTNER}}}},
 
-    {CMD_FILE_TRANS,      "OnControlFileRecvStart", NEEDED,   {{{ANYBODY}}}},
+    {CMD_FILE_TRANS,      "OnControlFileRecvStart", NEEDED_OR_REFUSED, {{{ANYBODY}}},
+                          {{}, SendBare<&T::SendControlFileTransNAK>}},
     {CMD_FILE_TRANS_DATA, "OnControlFileRecvData",  NEEDED,   {{{FILE_PARTNER}}}},
     {CMD_FILE_TRANS_END,  "OnControlFileRecvEnd",   NEEDED,   {{{FILE_PARTNER}}}},
 
@@ -168,7 +170,10 @@ bool CAdmission::Admit(Text sender, const T_CONTROL& record) {
     if (!rule) return true;
 
     if (rule->entry != OPTIONAL && !m_peers.Find(sender)) {
-        if (rule->entry == NEEDED) LogFailure(rule->handler, "NSにユーザが登録されていない", sender);
+        if (rule->entry != NEEDED_QUIETLY) LogFailure(rule->handler, "NSにユーザが登録されていない", sender);
+        if (rule->entry == NEEDED_OR_REFUSED && record.header.kind == KIND_ENQ) {
+            rule->refusal.nak(m_peers, m_telephone, m_peers.FindOrAssume(sender));
+        }
         m_peers.Close(sender);
         return false;
     }

@@ -29,10 +29,20 @@ std::optional<ByteView> ParseChunk(CRecordReader body) {
     return body.Ok() ? std::optional(data) : std::nullopt;
 }
 
-// The sender may be on any system, so both kinds of separator count.
+// The sender may be on any system, so both kinds of separator count. A control character, which no file name of its
+// own would hold, becomes a blank before it reaches the save dialog and the disk.
 std::string LastComponent(Text name) {
     name.remove_prefix(name.find_last_of("/\\") + 1);
-    return name == "." || name == ".." ? "" : std::string(name);
+    if (name == "." || name == "..") return {};
+    std::string kept(name);
+    for (std::size_t at = 0; at < kept.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(kept[at]);
+        const bool latinControl =
+            byte == 0xC2 && at + 1 < kept.size() && static_cast<unsigned char>(kept[at + 1]) < 0xA0;
+        if (latinControl) kept.replace(at, 2, " ");
+        if (byte < 0x20 || byte == 0x7F) kept[at] = ' ';
+    }
+    return kept;
 }
 
 int ProgressSteps(std::uintmax_t size) {
@@ -135,7 +145,8 @@ void CFileTransfer::SendEnd(const CPeer& peer, Result result) {
 
 void CFileTransfer::OnOffer(const CPeer& peer, const T_CONTROL& record) {
     const std::optional<FileOffer> offer = ParseFileOffer(record.Fields());
-    if (!offer || !m_call.IsIn(CALL_STATE_IDLE)) {
+    // More than a sender may send could only be meant to fill the disk.
+    if (!offer || offer->size > MAX_FILE_SIZE || !m_call.IsIn(CALL_STATE_IDLE)) {
         m_telephone.SendControlFileTransNAK(peer.address, peer.Via());
         return m_peers.Close(peer.address);
     }

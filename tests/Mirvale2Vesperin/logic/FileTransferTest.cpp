@@ -148,13 +148,33 @@ TEST_F(FileTransfer, PeerThatAnswersItsOwnOfferIsSentNothing) {
 
 TEST_F(FileTransfer, OnlyTheLastComponentOfAnOfferedNameIsProposed) {
     hanako.dialogs.answersOk = false;
-    for (const auto& [offered, proposed] :
-         {std::pair("../../.profile", ".profile"), {"C:\\表\\予定表.txt", "予定表.txt"}, {"a/..", ""}}) {
+    for (const auto& [offered, proposed] : {std::pair("../../.profile", ".profile"),
+                                            {"C:\\表\\予定表.txt", "予定表.txt"},
+                                            {"a/..", ""},
+                                            {"報告\r\n書\x01\x7f.txt", "報告  書  .txt"}}) {
         stranger.fileName = offered;
         AcceptFromStranger();
         EXPECT_EQ(hanako.dialogs.proposedName, proposed);
         hanako.Press(IDC_MENU_END);
     }
+}
+
+TEST_F(FileTransfer, OfferFromSomebodyUnknownOrOfTooMuchIsRefused) {
+    CStranger unknown(gateway, KEN);
+    unknown.Send(hanako, KIND_ENQ, CMD_FILE_TRANS);
+    EXPECT_EQ(unknown.Heard(hanako, KIND_NAK, CMD_FILE_TRANS), 1);
+
+    for (const std::uint32_t size : {10'240'001U, 0xFFFF'FFFFU}) {
+        stranger.fileSize = size;
+        stranger.Send(hanako, KIND_ENQ, CMD_FILE_TRANS);
+    }
+    EXPECT_EQ(stranger.Heard(hanako, KIND_NAK, CMD_FILE_TRANS), 2);
+    EXPECT_FALSE(hanako.filePopup.mode.has_value());
+    EXPECT_TRUE(IsAtRest(hanako));
+
+    stranger.fileSize = 10'240'000;
+    stranger.Send(hanako, KIND_ENQ, CMD_FILE_TRANS);
+    EXPECT_EQ(hanako.filePopup.mode, POPUP_MODE_FILE_REQUEST);
 }
 
 TEST_F(FileTransfer, ChunksAndTheEndCountOnlyFromThePartner) {
