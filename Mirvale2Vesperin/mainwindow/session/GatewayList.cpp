@@ -26,7 +26,25 @@ Lines LoadLines() {
 
 Lines WellFormed(Lines lines) {
     std::erase_if(lines, [](Text line) { return !ParseGatewayLine(line); });
+    if (lines.size() > MAX_GATEWAY_LINES) lines.resize(MAX_GATEWAY_LINES);
     return lines;
+}
+
+// A name as the resolver takes it, or a dotted address: labels of letters, digits, '-' and '_', none empty.
+bool IsHostName(Text host) {
+    constexpr std::size_t MAX_NAME = 253;
+    constexpr std::size_t MAX_LABEL = 63;
+    const auto isLabel = [](Text label) {
+        const auto isHostCharacter = [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; };
+        return !label.empty() && label.size() <= MAX_LABEL && label.front() != '-' && label.back() != '-' &&
+               std::ranges::all_of(label, isHostCharacter);
+    };
+    if (host.size() > MAX_NAME) return false;
+    for (std::size_t dot = host.find('.'); dot != Text::npos; dot = host.find('.')) {
+        if (!isLabel(host.substr(0, dot))) return false;
+        host.remove_prefix(dot + 1);
+    }
+    return isLabel(host);
 }
 
 }  // namespace
@@ -40,16 +58,13 @@ std::optional<GatewayAddress> ParseGatewayLine(Text line) {
     std::uint16_t port = 0;
     const char* end = digits.data() + digits.size();
     if (std::from_chars(digits.data(), end, port).ptr != end || port == 0) return std::nullopt;
-    const auto isHostCharacter = [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; };
-    if (host.empty() || !std::ranges::all_of(host, isHostCharacter)) return std::nullopt;
+    if (!IsHostName(host)) return std::nullopt;
     return GatewayAddress{host, port};
 }
 
 std::vector<GatewayAddress> LoadGateways() {
     std::vector<GatewayAddress> gateways;
-    for (const std::string& line : LoadLines()) {
-        if (std::optional<GatewayAddress> gateway = ParseGatewayLine(line)) gateways.push_back(std::move(*gateway));
-    }
+    for (const std::string& line : WellFormed(LoadLines())) gateways.push_back(*ParseGatewayLine(line));
     return gateways;
 }
 

@@ -15,6 +15,9 @@ struct GatewayAddress {
     int port = 0;
 };
 
+// A site has a few gateways; a list of thousands would hold up a login for hours.
+inline constexpr std::size_t MAX_GATEWAY_LINES = 32;
+
 // Nothing unless the line is a host, a comma and a port.
 std::optional<GatewayAddress> ParseGatewayLine(Text line);
 

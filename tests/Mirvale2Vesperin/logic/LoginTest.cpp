@@ -160,6 +160,16 @@ TEST_F(Login, OnlyWellFormedLinesOfItsAnswerReplaceTheGatewayList) {
     EXPECT_THAT(GatewayLines(), ElementsAre(gateway.ListLine()));
     logInWith({"OPTION:", "one.example,9000", "welcome", "two.example,9001"});
     EXPECT_THAT(GatewayLines(), ElementsAre("one.example,9000", "two.example,9001"));
+
+    Texts hostile{std::string(3000, 'a') + ",9000",     "../../etc,80", "..,80", "a..b,80", "-a.example,80",
+                  std::string(64, 'b') + ".example,80", "c.example,80"};
+    for (int line = 0; line < 2000; ++line) hostile.push_back(Format("h%d.example,9000", line));
+    UseGatewayList({gateway.ListLine()});
+    logInWith(hostile);
+    Texts kept = GatewayLines();
+    ASSERT_EQ(kept.size(), MAX_GATEWAY_LINES);
+    EXPECT_EQ(kept[0], "c.example,80");
+    EXPECT_EQ(kept.back(), Format("h%zu.example,9000", MAX_GATEWAY_LINES - 2));
 }
 
 TEST_F(Login, PresenceFollowsDialogsExitsAndSilence) {
