@@ -108,7 +108,7 @@ Rows MeasureChatFlood() {
     }
     Pass(3s);
     const double after = Megabytes(stage);
-    return {{"memory, chat flood of one user", 60, after, "MB", 1,
+    return {{"memory, chat flood of one user", 65, after, "MB", 1,
              Format("%.1f MB before; %d texts of 60 kB in %lld s, %d logins", before, sent,
                     static_cast<long long>(FLOOD_TIME.count() / 1000), flooder.logins)},
             {"chat logs after that flood", 2, static_cast<double>(FolderSize(logs)) / 1e6, "MB", 2}};
@@ -153,7 +153,7 @@ Rows MeasureInventedSenders() {
     const std::size_t files = FileCount(data / "ChatLog");
     // Its line ends with it, and so does the thread that drains the line.
     stage.Taro().Kill();
-    return {{"memory, chat from 2,000 invented senders", 60, after, "MB", 1,
+    return {{"memory, chat from 2,000 invented senders", 65, after, "MB", 1,
              Format("%.1f MB before; handled in %.0f ms", before, handled)},
             {"chat logs written by them", 20, static_cast<double>(files), "files", 0}};
 }

@@ -58,7 +58,9 @@ CChat::ChatWindow* CChat::WindowForText(const std::string& partner) {
         Fill(partner, found->second, {});
         return &found->second;
     }
-    const bool asked = !m_myPhoneBook.GetName(partner).empty();
+    // Whom the user talks with may write first too, in the book or not.
+    const bool asked = !m_myPhoneBook.GetName(partner).empty() || m_call.IsTalkPartner(partner) ||
+                       (!partner.empty() && partner == m_call.m_strExPartner);
     const auto unasked =
         std::ranges::count(m_listChatDialog, false, [](const auto& entry) { return entry.second.asked; });
     if (!asked && static_cast<std::size_t>(unasked) >= MAX_UNASKED_WINDOWS) return nullptr;

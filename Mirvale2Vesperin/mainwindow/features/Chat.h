@@ -14,7 +14,7 @@ namespace mirvale {
 
 class CChat {
 public:
-    // Windows that a sender outside the own phone book has opened by writing first.
+    // Windows that a sender outside the own phone book and the call has opened by writing first.
     static constexpr std::size_t MAX_UNASKED_WINDOWS = 16;
 
     CChat(CClock& clock, CTelephone& telephone, CPeers& peers, const CMyPhoneBook& book, const CCall& call,
@@ -53,7 +53,7 @@ private:
     struct ChatWindow {
         std::unique_ptr<CChatView> view;
         CChatPace pace;
-        bool asked = false;  // opened by the user, or for somebody in the own phone book
+        bool asked = false;  // opened by the user, or for somebody in the own phone book or in the call
     };
 
     void Open(const std::string& partner, Text name);

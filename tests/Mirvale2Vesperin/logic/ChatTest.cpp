@@ -120,13 +120,17 @@ TEST_F(Chat, InventedSendersOpenNoMoreThanTheirShareOfWindows) {
     for (int sender = 0; sender < 100; ++sender) Write(Format("u%03d@invented.example", sender), "こんにちは");
     EXPECT_EQ(taro.dialogs.chats.size(), CChat::MAX_UNASKED_WINDOWS);
 
-    // Somebody in the phone book still gets a window, and those that are open go on.
+    // Somebody in the phone book or in the call still gets a window, and those that are open go on.
+    CStranger visitor(gateway, {"visitor", "客"});
+    visitor.TalkWith(taro);
+    Write(visitor.address, "聞こえますか");
     Write(jiro.address, "僕です");
     Write("u000@invented.example", "また");
     Write("u100@invented.example", "まだ");
     EXPECT_EQ(WindowOf(taro, jiro.address)->texts, Texts{"僕です"});
+    EXPECT_EQ(WindowOf(taro, visitor.address)->texts, Texts{"聞こえますか"});
     EXPECT_EQ(WindowOf(taro, "u000@invented.example")->texts, (Texts{"こんにちは", "また"}));
-    EXPECT_EQ(taro.dialogs.chats.size(), CChat::MAX_UNASKED_WINDOWS + 1);
+    EXPECT_EQ(taro.dialogs.chats.size(), CChat::MAX_UNASKED_WINDOWS + 2);
     EXPECT_EQ(WindowOf(taro, "u100@invented.example"), nullptr);
 }
 
