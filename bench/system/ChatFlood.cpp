@@ -109,7 +109,7 @@ Rows MeasureChatFlood() {
     Pass(3s);
     const double after = Megabytes(stage);
     return {{"memory, chat flood of one user", 65, after, "MB", 1,
-             Format("%.1f MB before; %d texts of 60 kB in %lld s, %d logins", before, sent,
+             Format("%.1f MB before; %d texts of 60 kB put to the gateway in %lld s, %d logins", before, sent,
                     static_cast<long long>(FLOOD_TIME.count() / 1000), flooder.logins)},
             {"chat logs after that flood", 2, static_cast<double>(FolderSize(logs)) / 1e6, "MB", 2}};
 }

@@ -116,6 +116,17 @@ TEST_F(Chat, FloodingSenderIsHeldToAPaceThatAPartnerTypingFastNeverReaches) {
     EXPECT_LE(flooded->texts.size(), 16U + 60U);
 }
 
+TEST_F(Chat, TextBeyondThePaceIsAcknowledgedOnlyWhenItsResendFits) {
+    for (int text = 0; text < 17; ++text) Say(hanako, taro, std::to_string(text) + std::string(8000, 'y'));
+    EXPECT_EQ(WindowOf(taro, hanako.address)->texts.size(), 16U);
+    EXPECT_EQ(gateway.Count(taro.address, hanako.address, KIND_ACK, CMD_UDP_CHAT_CONTROL_DATA), 16);
+
+    Pass(5s);
+    EXPECT_EQ(WindowOf(taro, hanako.address)->texts.size(), 17U);
+    EXPECT_EQ(WindowOf(taro, hanako.address)->texts.back(), "16" + std::string(8000, 'y'));
+    EXPECT_THAT(hanako.dialogs.errors, IsEmpty());
+}
+
 TEST_F(Chat, InventedSendersOpenNoMoreThanTheirShareOfWindows) {
     for (int sender = 0; sender < 100; ++sender) Write(Format("u%03d@invented.example", sender), "こんにちは");
     EXPECT_EQ(taro.dialogs.chats.size(), CChat::MAX_UNASKED_WINDOWS);
