@@ -1,4 +1,6 @@
 // What a chat flood costs the phone that it is aimed at: memory, and the chat logs on its disk.
+#include <QCoreApplication>
+
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -151,11 +153,26 @@ Rows MeasureInventedSenders() {
     Pass(3s);
     const double after = Megabytes(stage);
     const std::size_t files = FileCount(data / "ChatLog");
+
+    // The worst that they can do then: all whose windows are open write as much as they may, for a minute.
+    const std::string longest(8000, 'x');
+    const CStopwatch flood;
+    while (flood.Milliseconds() < static_cast<double>(FLOOD_TIME.count())) {
+        for (int sender = 0; sender < INVENTED_SENDERS; ++sender) {
+            line->Send(ChatRecord(Format("u%04d@invented.mirvale.example", sender), taro, longest));
+            if (sender % 50 == 0) QCoreApplication::processEvents();
+        }
+    }
+    Pass(3s);
+    const double flooded = Megabytes(stage);
+    const std::uintmax_t logs = FolderSize(data / "ChatLog");
     // Its line ends with it, and so does the thread that drains the line.
     stage.Taro().Kill();
     return {{"memory, chat from 2,000 invented senders", 65, after, "MB", 1,
              Format("%.1f MB before; handled in %.0f ms", before, handled)},
-            {"chat logs written by them", 20, static_cast<double>(files), "files", 0}};
+            {"chat logs written by them", 20, static_cast<double>(files), "files", 0},
+            {"memory, a minute of their longest texts", 200, flooded, "MB", 1,
+             Format("chat logs %.1f MB", static_cast<double>(logs) / 1e6)}};
 }
 
 }  // namespace mirvale::bench
