@@ -45,8 +45,11 @@ TEST_F(Extension, TalksAndReturnsToTheHeldCallAndBothGetTheirTime) {
 TEST_F(Extension, HandsTheHeldPartnerOverToTheExtensionPartner) {
     CallExtension(taro, jiro.name);
     jiro.Press(IDC_MENU_EXTENSION);
+    taro.devices.played.clear();
     taro.Press(IDC_MENU_TRANSFER);
     EXPECT_TRUE(IsAtRest(taro));
+    EXPECT_THAT(taro.devices.played, ElementsAre("close")) << "held on the way";
+    EXPECT_THAT(taro.History(), ElementsAre("outgoing 花子", "outgoing 次郎"));
     EXPECT_EQ(jiro.callPopup.text, "花子から通話呼出です。");
     jiro.Press(IDC_MENU_TALK);
     EXPECT_TRUE(TalkTogether(hanako, jiro));
@@ -113,6 +116,17 @@ TEST_F(Extension, NeedsSomebodyElseFromTheCommonBook) {
     EXPECT_TRUE(TalkTogether(taro, hanako));
 }
 
+TEST_F(Extension, EveryRingAnswerOfAGroupRingsBack) {
+    CStranger yuki(gateway, YUKI);
+    yuki.Greet(taro);
+    CallExtension(taro, GROUP_NAME);
+    ASSERT_EQ(taro.State(), CALL_STATE_EX_CALLING);
+    taro.devices.played.clear();
+    yuki.LetRing(taro, CMD_EX_NEGOTIATION);
+    EXPECT_EQ(taro.State(), CALL_STATE_EX_CALLING);
+    EXPECT_THAT(taro.devices.played, ElementsAre("call"));
+}
+
 TEST_F(Extension, RingAnswerAfterTheCallWasGivenUpMovesNothing) {
     stranger.Greet(taro);
     CallExtension(taro, STRANGER.name);
@@ -165,6 +179,20 @@ TEST_F(HeldPartner, IsSentNoSoundOfTheExtensionCall) {
     taro.Press(IDC_MENU_END);
     taro.Press(IDC_MENU_HOLD);
     EXPECT_GT(soundsSent(), 0) << "back in the held call";
+}
+
+TEST_F(Extension, CalleeWhoseAnswerCannotBeSentHearsTheCloseSoundAndMissedNothing) {
+    stranger.Greet(jiro);
+    stranger.RingUp(jiro, CMD_EX_NEGOTIATION);
+    ASSERT_EQ(jiro.State(), CALL_STATE_EX_RINGING);
+    // Logged out meanwhile, and so unknown.
+    stranger.Send(jiro, stranger.Record(jiro, KIND_ENQ, CMD_STATUS_NOTIFY).Byte(0));
+    jiro.devices.played.clear();
+    jiro.Press(IDC_MENU_EXTENSION);
+    EXPECT_TRUE(IsAtRest(jiro));
+    EXPECT_THAT(jiro.devices.played, ElementsAre("close"));
+    EXPECT_FALSE(jiro.missedPopup.mode);
+    EXPECT_THAT(jiro.History(), IsEmpty());
 }
 
 TEST_F(Extension, CalleeThatCannotReachTheCallersPortsComesToRest) {
