@@ -57,9 +57,11 @@ TEST_F(Extension, HandsTheHeldPartnerOverToTheExtensionPartner) {
 
 TEST_F(Extension, CallerIsBackInTheHeldCallHoweverItFails) {
     const auto answer = [&] { jiro.Press(IDC_MENU_EXTENSION); };
+    // Nothing tells of a callee that vanishes without logging out, so the caller gives up.
     const auto vanish = [&] {
         gateway.unplugged = {jiro.address};
         Pass(15s);
+        taro.Press(IDC_MENU_END);
         jiro.Exit();
         gateway.unplugged = {};
         jiro.Start();
@@ -156,6 +158,32 @@ TEST_F(Extension, CallerListensOnlyUntilTheCallIsConnectedOrOver) {
     EXPECT_EQ(listeningPorts(), 2);
     taro.Press(IDC_MENU_END);
     EXPECT_EQ(listeningPorts(), 0);
+}
+
+// The gateway connection watches one request at a time: a probe of one callee would leave another's step unwatched.
+struct ExtensionToAGroup : testing::Test, CSite {
+    CPhone& taro = Add(TARO);
+    CPhone& hanako = Add(HANAKO);
+    CStranger jiro{gateway, JIRO}, yuki{gateway, YUKI};
+};
+
+TEST_F(ExtensionToAGroup, StepAfterTheKeepAliveTickIsWatched) {
+    Connect(taro, hanako);
+    taro.Press(IDC_MENU_HOLD);
+    jiro.Greet(taro);
+    yuki.Greet(taro);
+    CallExtension(taro, GROUP_NAME);
+    jiro.LetRing(taro, CMD_EX_NEGOTIATION);
+    ASSERT_EQ(taro.State(), CALL_STATE_EX_CALLING);
+    Pass(10s);
+    EXPECT_EQ(jiro.Heard(taro, KIND_ENQ, CMD_STATUS) + yuki.Heard(taro, KIND_ENQ, CMD_STATUS), 0);
+
+    yuki.Send(taro, KIND_ACK, CMD_EX_NEGOTIATION);
+    Pass(6s);
+    EXPECT_EQ(yuki.Heard(taro, KIND_ENQ, CMD_EX_SET), 1);
+    const CallLegs& legs = taro.Call().m_listExCalling;
+    EXPECT_TRUE(legs.size() == 1 && legs.front().address == jiro.address) << "the one that kept silent is gone";
+    EXPECT_EQ(taro.State(), CALL_STATE_EX_CALLING);
 }
 
 // What the user says on the extension is none of the held partner's business, though its phone would not play it.
