@@ -34,8 +34,10 @@ void CDialogMenu::PostCommand(MenuButton button) {
 }
 
 void CDialogMenu::OnCancel() {
+    // From the two-party talk to the extension talk, and the number after it.
+    constexpr int LAST_STATE_OF_THE_TALK_WINDOW = CALL_STATE_EX_TALKING + 1;
     m_views.menu.Hide();
-    if (!m_call.m_listTalkPartner.empty() || !m_call.m_strExPartner.empty()) m_views.talk.Show();
+    if (m_call.State() >= CALL_STATE_TALKING && m_call.State() <= LAST_STATE_OF_THE_TALK_WINDOW) m_views.talk.Show();
 }
 
 void CDialogMenu::OnBnClickedCall() {
