@@ -1,6 +1,7 @@
 // What the buttons do.
 #include "Mirvale2Vesperin/mainwindow/DialogMenu.h"
 #include "Mirvale2Vesperin/mainwindow/PhoneLog.h"
+#include "Mirvale2Vesperin/mainwindow/Timers.h"
 #include "Mirvale2Vesperin/mainwindow/WaitCursor.h"
 #include "MirvaleCommon/books/BookEditing.h"
 
@@ -162,6 +163,9 @@ void CDialogMenu::RunWhileAway(const Task& dialog) {
 void CDialogMenu::ApplySettings() {
     m_me.m_strMyName = GetClientName();
     m_login.UpdateCaption();
+    m_views.talk.SetCaption(Format("%s - %s", "Mirvale", m_me.m_strMyName.c_str()));
+    // The very first start waits for the settings; once they are there, the phone runs as after any start.
+    if (!m_timerMarkerFiles.IsRunning()) m_timerMarkerFiles.Start(TIMER_MARKER_FILES);
     // Whoever is offline has probably just corrected the password or the gateway, and should not wait for the retry.
     if (GetUserId() == m_me.m_strMyAddress && !m_peers.Gateway().empty()) return;
     m_login.Logout();
