@@ -58,7 +58,7 @@ TEST_F(SecondInstance, TakesBackARequestThatTheOtherEndedWithoutReading) {
 }
 
 TEST(FirstInstance, IgnoresTheRequestsOfEarlierStartsToAnEarlierPhone) {
-    const Path folder = TestHome();
+    const Path& folder = TestHome();
     WriteTalkAddress(folder, "hanako");
     WriteEndApp(folder);
     EXPECT_TRUE(ClaimInstance(SystemClock(), folder, "").lock);
