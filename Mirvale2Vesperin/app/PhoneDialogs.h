@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QPointer>
 
+#include "Mirvale2Vesperin/dialogs/DialogSettingGateway.h"
 #include "Mirvale2Vesperin/mainwindow/PhoneViews.h"
 
 namespace mirvale {
@@ -55,6 +56,7 @@ private:
     QWidget& m_mainWindow;
     QDialog* m_pOpenDialog = nullptr;  // the editor, the search, the settings or the history
     QPointer<QDialog> m_dlgError;      // belongs to its owner window
+    GatewayDialogMemory m_gatewayMemory;
 };
 
 }  // namespace mirvale

@@ -9,11 +9,22 @@ namespace {
 constexpr Millis TIME_TO_END = 10s;
 constexpr Millis LOOK_PERIOD = 100ms;
 
+// What a second start asked of an earlier phone that ended without reading it would end this one, or call somebody
+// whom nobody means to call now. Once the lock is held, every new request is for this phone.
+void ForgetEarlierRequests(const Path& dataFolder) {
+    DeleteTalkAddress(dataFolder);
+    DeleteEndApp(dataFolder);
+}
+
 }  // namespace
 
 InstanceClaim ClaimInstance(CClock& clock, const Path& dataFolder, Text talkAddress) {
     InstanceClaim claim;
-    const auto acquire = [&claim] { return (claim.lock = CNamedLock::TryAcquire(PHONE_LOCK)).has_value(); };
+    const auto acquire = [&claim, &dataFolder] {
+        claim.lock = CNamedLock::TryAcquire(PHONE_LOCK);
+        if (claim.lock) ForgetEarlierRequests(dataFolder);
+        return claim.lock.has_value();
+    };
     if (acquire()) return claim;
 
     // A related program may hold the lock; the markers are not meant for it.
@@ -28,8 +39,6 @@ InstanceClaim ClaimInstance(CClock& clock, const Path& dataFolder, Text talkAddr
     for (const Millis deadline = clock.Now() + TIME_TO_END; !acquire(); clock.Sleep(LOOK_PERIOD)) {
         if (clock.Now() >= deadline) return {};
     }
-    // The other one may have ended without reading the request, which would then end this one.
-    DeleteEndApp(dataFolder);
     return claim;
 }
 

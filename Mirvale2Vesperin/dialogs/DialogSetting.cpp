@@ -91,8 +91,12 @@ bool CanCreateFilesIn(const QDir& folder) {
 }  // namespace
 
 CDialogSetting::CDialogSetting(QWidget* parent, CPhoneCommands& commands, CAudioDevice& audioDevice,
-                               CImageDevice& imageDevice, bool recordingAllowed)
-    : QDialog(parent), m_commands(commands), m_imageDevice(imageDevice), m_gateway(LoadGateway()) {
+                               CImageDevice& imageDevice, bool recordingAllowed, GatewayDialogMemory& gatewayMemory)
+    : QDialog(parent),
+      m_commands(commands),
+      m_imageDevice(imageDevice),
+      m_gateway(LoadGateway()),
+      m_gatewayMemory(gatewayMemory) {
     // The order in which the groups come into the dialog is the order of the Tab key.
     auto* grid = new QGridLayout;
     SetUpForm(*this, "settingDialog", "設定", grid);
@@ -254,9 +258,11 @@ void CDialogSetting::OnGateway() {
     m_pGatewayDialog = &dialog;
     const bool confirmed = dialog.exec() == Accepted;
     m_pGatewayDialog = nullptr;
+    // A cancelled dialog keeps the gateway that it was opened with, or the one that a search found.
+    m_gatewayMemory.held = dialog.GetGateway();
     if (!confirmed) return;
     m_gateway = dialog.GetGateway();
-    m_bGatewayConfirmed = true;
+    m_gatewayMemory.confirmed = true;
 }
 
 void CDialogSetting::SetGatewaySearchResult(const std::optional<GatewayFields>& found) {
@@ -283,7 +289,9 @@ bool CDialogSetting::Validate() {
         return false;
     }
     if (!CheckAddress()) return false;
-    if (m_pGatewayEnable->isChecked() && !IsUsableGateway(m_gateway)) {
+    // Before its first opening the gateway dialog would be given the list's gateway, which is then what counts.
+    const GatewayFields& gateway = m_gatewayMemory.held.value_or(m_gateway);
+    if (m_pGatewayEnable->isChecked() && (gateway.host.empty() || gateway.port == NO_PORT)) {
         ShowMessageBox(this, "ゲートウェイ設定を正しく入力してください。", MESSAGE_SETTING_ERROR);
         return false;
     }
@@ -312,7 +320,7 @@ void CDialogSetting::Save() const {
     SetRecordPermit(m_pRecordPermit->isChecked());
     SetPublicName(m_pRecordFolder->text().toStdString());
     SetGatewayEnable(m_pGatewayEnable->isChecked());
-    if (m_bGatewayConfirmed) {
+    if (m_gatewayMemory.confirmed) {
         CNameService::Lines lines{Format("%s,%d", m_gateway.host.c_str(), m_gateway.port)};
         CreateDirectories(GetDataFolderPath());
         CNameService::SaveGatewayList(lines);

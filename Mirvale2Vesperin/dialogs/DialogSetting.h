@@ -1,6 +1,6 @@
 // The settings dialog: the user's account and gateway, the devices with a live camera preview, and the options of
 // calls and recordings. It starts from the stored settings, and has written them all when exec() returns Accepted.
-// Make one for each opening. UI thread only.
+// Make one for each opening; what its gateway dialog holds lives on in a GatewayDialogMemory. UI thread only.
 #pragma once
 
 #include <QDialog>
@@ -22,7 +22,7 @@ class CDialogSetting final : public QDialog {
 public:
     // The dialog has the camera while it is open, and leaves it closed.
     CDialogSetting(QWidget* parent, CPhoneCommands& commands, CAudioDevice& audioDevice, CImageDevice& imageDevice,
-                   bool recordingAllowed);
+                   bool recordingAllowed, GatewayDialogMemory& gatewayMemory);
     ~CDialogSetting() override;
 
     // Dropped unless the gateway dialog is waiting for it.
@@ -47,8 +47,8 @@ private:
 
     CPhoneCommands& m_commands;
     CImageDevice& m_imageDevice;
-    GatewayFields m_gateway;
-    bool m_bGatewayConfirmed = false;
+    GatewayFields m_gateway;  // the first of the gateway list
+    GatewayDialogMemory& m_gatewayMemory;
     CDialogSettingGateway* m_pGatewayDialog = nullptr;  // while it is open
 
     QLineEdit* m_pName = nullptr;

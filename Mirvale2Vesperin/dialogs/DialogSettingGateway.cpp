@@ -26,8 +26,9 @@ QString HalfWidthText(const QLineEdit& edit) {
 std::optional<int> ParsePort(const QString& text) {
     if (text.isEmpty()) return NO_PORT;
     if (!std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; })) return std::nullopt;
+    // 0 is what a search gives for a gateway that names no port.
     const int port = text.toInt();
-    return port >= 1 && port <= MAX_PORT ? std::optional(port) : std::nullopt;
+    return port <= MAX_PORT ? std::optional(port) : std::nullopt;
 }
 
 // Without leading zeros, which a resolver would take for octal.
@@ -45,10 +46,6 @@ std::optional<std::string> ParseIpAddress(const QString& text) {
 }
 
 }  // namespace
-
-bool IsUsableGateway(const GatewayFields& gateway) {
-    return !gateway.host.empty() && gateway.port >= 1 && gateway.port <= MAX_PORT;
-}
 
 CDialogSettingGateway::CDialogSettingGateway(QWidget* parent, CPhoneCommands& commands, Text ownAddress,
                                              GatewayFields gateway)

@@ -49,6 +49,8 @@ public:
     void RefuseRecording() override { m_recording.RefuseRecording(); }
     void CancelRecordingRequest() override { m_recording.CancelRecordingRequest(); }
     void RestartRecorder(int retryCode) override { m_recording.RestartRecorder(retryCode); }
+    // WM_RECORD_STATUS, as the recorder reports it.
+    void OnRecordStatus(RecordStatus status, bool withText) { m_recording.OnRecordStatus(status, withText); }
     bool OnChatSend(Text partner, Text text) override { return m_chat.OnChatSend(partner, text); }
     bool OnChatKeepAlive(Text partner) override { return m_chat.OnChatKeepAlive(partner); }
     bool SendUserSearch(Text searchText) override;

@@ -1,6 +1,7 @@
 // What the buttons do.
 #include "Mirvale2Vesperin/mainwindow/DialogMenu.h"
 #include "Mirvale2Vesperin/mainwindow/PhoneLog.h"
+#include "Mirvale2Vesperin/mainwindow/Timers.h"
 #include "Mirvale2Vesperin/mainwindow/WaitCursor.h"
 #include "MirvaleCommon/books/BookEditing.h"
 
@@ -34,8 +35,10 @@ void CDialogMenu::PostCommand(MenuButton button) {
 }
 
 void CDialogMenu::OnCancel() {
+    // From the two-party talk to the extension talk, and the number after it.
+    constexpr int LAST_STATE_OF_THE_TALK_WINDOW = CALL_STATE_EX_TALKING + 1;
     m_views.menu.Hide();
-    if (!m_call.m_listTalkPartner.empty() || !m_call.m_strExPartner.empty()) m_views.talk.Show();
+    if (m_call.State() >= CALL_STATE_TALKING && m_call.State() <= LAST_STATE_OF_THE_TALK_WINDOW) m_views.talk.Show();
 }
 
 void CDialogMenu::OnBnClickedCall() {
@@ -160,6 +163,9 @@ void CDialogMenu::RunWhileAway(const Task& dialog) {
 void CDialogMenu::ApplySettings() {
     m_me.m_strMyName = GetClientName();
     m_login.UpdateCaption();
+    m_views.talk.SetCaption(Format("%s - %s", "Mirvale", m_me.m_strMyName.c_str()));
+    // The very first start waits for the settings; once they are there, the phone runs as after any start.
+    if (!m_timerMarkerFiles.IsRunning()) m_timerMarkerFiles.Start(TIMER_MARKER_FILES);
     // Whoever is offline has probably just corrected the password or the gateway, and should not wait for the retry.
     if (GetUserId() == m_me.m_strMyAddress && !m_peers.Gateway().empty()) return;
     m_login.Logout();

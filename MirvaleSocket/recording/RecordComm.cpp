@@ -35,6 +35,7 @@ public:
             [this, handler, ... kept = std::move(arguments)]() mutable { (this->*handler)(std::move(kept)...); });
     }
     bool HasEnded() const { return m_bEnded; }
+    bool IsReady() const { return m_bReady; }
 
     void OnRecordStart(T_RECORD_REQUEST request) {
         LogOutput(m_clock, "OnRecordStart");
@@ -64,12 +65,14 @@ public:
 private:
     void Run() {
         m_writer.InitInstance();
+        m_bReady = m_writer.IsReady();
         while (!m_bGiveUp && !(m_bQuitting && m_finisher.IsIdle())) {
             // With nothing to finish the thread sleeps until a message comes.
             const std::optional<Task> message =
                 m_finisher.IsIdle() ? m_thread.Take() : m_thread.Take(CRecordFinisher::PERIOD);
             if (message) (*message)();
             m_finisher.OnRecordResponse();
+            m_bReady = m_writer.IsReady();
         }
         m_process.MencoderTerminate();
         m_bEnded = true;
@@ -78,6 +81,7 @@ private:
     const CClock& m_clock;
     std::atomic<bool> m_bGiveUp = false;
     std::atomic<bool> m_bEnded = false;
+    std::atomic<bool> m_bReady = true;
     bool m_bQuitting = false;
     CRecorderProcess m_process;
     CRecordFinisher m_finisher;
@@ -117,6 +121,10 @@ void CRecordComm::PostStop() {
 void CRecordComm::PostRestart(int retryCode) {
     if (retryCode == RECORD_RETRY_PROCESS || retryCode == RECORD_RETRY_PIPE)
         m_worker->Post(&CWorker::OnRecordRestart, RecordRetry{retryCode});
+}
+
+bool CRecordComm::IsReady() const {
+    return m_worker->IsReady();
 }
 
 void CRecordComm::SetRecordingTime(int minutes) {

@@ -26,6 +26,10 @@ public:
     // WM_RECORD_RESTART, with a RecordRetry. Other codes do nothing.
     void PostRestart(int retryCode);
 
+    // False while the recorder process is unusable, so that a start would be refused with RECORD_STATUS_NOT_READY. It
+    // tells what the recorder thread knew when it last finished a message.
+    bool IsReady() const;
+
     // The length of a segment; 0 for no limit.
     void SetRecordingTime(int minutes);
 

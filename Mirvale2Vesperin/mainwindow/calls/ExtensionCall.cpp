@@ -61,15 +61,19 @@ void CExtensionCall::CallSelection() {
     m_states.EnterExNegotiating();
 }
 
+// A call that the user has answered was not missed, even if the answer cannot go out: the teardown plays the close
+// sound and leaves no entry.
 void CExtensionCall::Answer() {
     m_views.menu.SetStatusText("");
-    for (const CallLeg& leg : m_legs) {
+    for (CallLeg& leg : m_legs) {
         if (m_peers.IsAwaited(leg.address, CMD_EX_TALK)) continue;
         const std::optional<CPeer> peer = m_peers.Find(leg.address);
         if (peer && m_telephone.SendControlExTalkENQ(leg.address, peer->info->m_strAudioHost, peer->info->m_nAudioPort,
                                                      peer->info->m_strImageHost, peer->info->m_nImagePort, 0)) {
             m_peers.Await(leg.address, CMD_EX_TALK);
         } else {
+            m_call.m_bEnded = true;
+            leg.inHistory = true;
             m_peers.Close(leg.address);
         }
     }
@@ -100,7 +104,6 @@ void CExtensionCall::OnControlExRing(const CPeer& peer, Kind kind) {
     if (kind == KIND_NAK) return Refused(peer.address, CMD_EX_RING);
     if (kind == KIND_ACK) {
         MarkRung(peer);
-        if (!m_call.IsIn(CALL_STATE_EX_NEGOTIATING)) return;
         m_states.EnterExCalling();
         return StartRingBack();
     }

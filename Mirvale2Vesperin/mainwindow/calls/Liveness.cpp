@@ -71,6 +71,8 @@ void CLiveness::CountDown(const std::vector<std::string>& partners) {
     }
 }
 
+// Only talk and file partners are sent Alive; nothing else may take the reply watch of the gateway connection from a
+// call's own steps.
 void CLiveness::OnKeepAlive() {
     for (const std::vector<std::string>* partners : {&m_call.m_listTalkPartner, &m_call.m_listFilePartner}) {
         for (const std::string& address : *partners) {
@@ -79,19 +81,6 @@ void CLiveness::OnKeepAlive() {
             }
         }
     }
-    for (const CallLegs* legs : {&m_call.m_listMtCalling, &m_call.m_listExCalling}) {
-        for (const CallLeg& leg : *legs) Probe(leg.address);
-    }
-    Probe(m_call.m_strExPartner);
-}
-
-// Invitees and extension partners send no Alive, yet another call waits on them. Every terminal answers Status.
-void CLiveness::Probe(Text address) {
-    const std::optional<CPeer> peer = m_peers.Find(address);
-    if (!peer) return;
-    if (m_peers.IsAwaited(address, CMD_STATUS)) return m_peers.Close(address, CLOSE_TIMEOUT);
-    m_telephone.SendControlStatusENQ(address, peer->Via());
-    m_peers.Await(address, CMD_STATUS);
 }
 
 }  // namespace mirvale

@@ -27,7 +27,6 @@ private:
     void CountDown(const std::vector<std::string>& partners);
     void CheckLeg(CallLeg& leg);
     void OnKeepAlive();
-    void Probe(Text address);
 
     CTelephone& m_telephone;
     CPeers& m_peers;

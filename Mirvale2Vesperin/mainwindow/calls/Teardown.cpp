@@ -166,11 +166,13 @@ void CTeardown::ReturnFromInvitation() {
     m_states.EnterMtTalking();
 }
 
+// A held partner who is being handed to the extension partner is not held again: its answer to the transfer ends the
+// call.
 void CTeardown::ReturnToHeldCall() {
-    if (!m_call.m_strExPartner.empty() || !m_call.m_listExCalling.empty()) return;
+    if (!m_call.m_strExPartner.empty() || !m_call.m_listExCalling.empty() || m_call.m_bTransferred) return;
     if (!m_call.m_bEnded && !m_call.IsIn(CALL_STATE_EX_TALKING)) {
         m_tones.PlayBusyTone();
-    } else if (!m_call.m_bTransferred) {
+    } else {
         m_tones.PlaySoundEffect(SOUND_CLOSE);
     }
     m_call.m_bExFromHold = false;

@@ -129,19 +129,18 @@ void CBookPages::SelectMainButton(int position, ChosenBy how) {
     m_nMainIndex = position;
     m_nSubIndex = -1;
     if (m_selection.m_bMyPhoneBook) {
-        ChooseInMyBook(m_arrPageEntry[m_nPage * BookPage::MAIN_BUTTONS + position], how);
+        ChooseInMyBook(m_arrPageEntry[m_nPage * BookPage::MAIN_BUTTONS + position]);
     } else if (const std::optional<T_EX_PHONE> entry = m_exPhoneBook.GetBookItem(0, position)) {
         ChooseInExBook(*entry);
     }
     Refresh();
 }
 
-void CBookPages::ChooseInMyBook(const T_MY_PHONE& entry, ChosenBy how) {
+void CBookPages::ChooseInMyBook(const T_MY_PHONE& entry) {
     m_selection.m_strSelName = entry.bFolder ? "" : StripCrLfTab(entry.szName);
     m_selection.m_arrSelected.clear();
     m_myPhoneBook.GetMirvaleAddress(m_nGroup, entry.nNo, m_selection.m_arrSelected);
-    // If the focus opened a folder, the keyboard could never get past one.
-    if (!entry.bFolder || how == ChosenBy::Focus) return;
+    if (!entry.bFolder) return;
     m_selection.m_strSelGroup = StripCrLfTab(entry.szName);
     m_nGroup = entry.nFolderNo;
     m_nPage = 0;
@@ -172,7 +171,7 @@ void CBookPages::SelectSubButton(int position, ChosenBy how) {
     const bool found = m_exPhoneBook.GetMirvaleAddress(*m_nExGroup, position, m_selection.m_arrSelected);
     LeaveMeOut();
     Refresh();
-    if (!found && how == ChosenBy::Click) m_views.dialogs.ShowWarning("専用電話帳アドレス取得失敗");
+    if (!found) m_views.dialogs.ShowWarning("専用電話帳アドレス取得失敗");
 }
 
 }  // namespace mirvale

@@ -37,7 +37,7 @@ private:
     void FillSubButtons(BookPage& page, int folder) const;
     PageButton ExButton(const T_EX_PHONE& entry) const;
     PageButton EntryButton(const T_BOOK_ENTRY& entry, std::span<const std::string> addresses) const;
-    void ChooseInMyBook(const T_MY_PHONE& entry, ChosenBy how);
+    void ChooseInMyBook(const T_MY_PHONE& entry);
     void ChooseInExBook(const T_EX_PHONE& entry);
     void LeaveMeOut();
 

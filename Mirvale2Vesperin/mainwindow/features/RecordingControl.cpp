@@ -1,6 +1,7 @@
 #include "Mirvale2Vesperin/mainwindow/features/RecordingControl.h"
 
 #include "shared/Log.h"
+#include "shared/Settings.h"
 
 namespace mirvale {
 namespace {
@@ -21,13 +22,13 @@ constexpr StatusText STATUS_TEXTS[] = {
     {RECORD_STATUS_PIPE_FAILED,
      "録画の初期化の準備に失敗しました。\n※閉じるボタンを押した場合、録画機能を使用することができません。", true,
      RECORD_RETRY_PIPE},
-    {RECORD_STATUS_RESET_FAILED, "録画プロセスのリセットに失敗しました。", true, RECORD_RETRY_PIPE},
+    {RECORD_STATUS_RESET_FAILED, "録画プロセスのリセットに失敗しました。", true},
     {RECORD_STATUS_NO_STREAM, "設定画面の、録画の設定を選択してください。"},
     {RECORD_STATUS_NOT_READY, "Mirvaleを再起動してください。"},
-    {RECORD_STATUS_OPEN_FAILED, "録画プロセスのオープンに失敗しました。", false, RECORD_RETRY_PIPE},
+    {RECORD_STATUS_OPEN_FAILED, "録画プロセスのオープンに失敗しました。"},
     {RECORD_STATUS_TOO_SHORT, "録画データが少ないため、録画ファイルを作成しませんでした。"},
-    {RECORD_STATUS_APPEND_FAILED, "録画プロセスへの書込みに失敗しました。", false, RECORD_RETRY_PIPE},
-    {RECORD_STATUS_CLOSE_FAILED, "録画プロセスのクローズに失敗しました。", false, RECORD_RETRY_PIPE},
+    {RECORD_STATUS_APPEND_FAILED, "録画プロセスへの書込みに失敗しました。"},
+    {RECORD_STATUS_CLOSE_FAILED, "録画プロセスのクローズに失敗しました。"},
     {RECORD_STATUS_VIDEO_TIMEOUT, "録画ファイルの作成に失敗しました。(1)"},
     {RECORD_STATUS_MUX_START_FAILED, "録画の起動に失敗しました。Mirvaleを再起動してください。"},
     {RECORD_STATUS_MUX_TIMEOUT, "録画ファイルの作成に失敗しました。(2)"},
@@ -35,6 +36,10 @@ constexpr StatusText STATUS_TEXTS[] = {
     {RECORD_STATUS_WAVE_FAILED, "音声ファイルの書込みに失敗しました。"},
     {RECORD_STATUS_JPEG_FAILED, "画像ファイルの書込みに失敗しました。"},
 };
+
+Text TextOf(RecordStatus status) {
+    return std::ranges::find(STATUS_TEXTS, status, &StatusText::status)->text;
+}
 
 }  // namespace
 
@@ -47,12 +52,9 @@ void CRecordingControl::StartRecorder() {
     m_telephone.InitTelephone(m_pRecordComm.get());
 }
 
-// Should it fail again, the recorder will say so again.
+// A recorder that has failed to start stays out of use until the next start of the program, even if the retry works.
 void CRecordingControl::RestartRecorder(int retryCode) {
-    if (!m_pRecordComm) return;
-    m_bRecorderFailed = false;
-    m_pRecordComm->PostRestart(retryCode);
-    if (m_call.IsIn(CALL_STATE_TALKING)) UpdateRecordButton();
+    if (m_pRecordComm) m_pRecordComm->PostRestart(retryCode);
 }
 
 void CRecordingControl::Shutdown() {
@@ -91,9 +93,14 @@ void CRecordingControl::OnRecordButton() {
     if (m_pRecordComm && m_call.IsIn(CALL_STATE_TALKING)) StartRecording();
 }
 
+// The partner is asked, or told, only when the recorder will take the start: a partner must not be shown a recording
+// that is not being made.
 void CRecordingControl::StartRecording() {
+    if (const std::optional<Text> refusal = WhyNotRecord()) return m_views.dialogs.ShowErrorMessage(*refusal);
     if (m_call.m_nPartnerRecordPermit == 1) {
-        if (SendToPartner(SendBare<&CTelephone::SendControlRecordingStartENQ>)) SetRecording(true);
+        // One start for each partner told, as each notice is followed by its own start; the later ones change nothing.
+        if (const int told = SendToEveryPartner(SendBare<&CTelephone::SendControlRecordingStartENQ>))
+            SetRecording(true, told);
     } else if (const std::optional<CPeer> asked = SendToPartner(SendBare<&CTelephone::SendControlRecordingNegoENQ>)) {
         m_peers.Await(asked->address, CMD_RECORDING_NEGO);
         m_views.recordPopup.Show(POPUP_MODE_RECORD_WAIT, "録画許可を求めています。");
@@ -134,6 +141,28 @@ void CRecordingControl::OnControlRecNego(const CPeer& peer, Kind kind) {
     }
 }
 
+// The recorder's own reasons to refuse a start, which it would give only after the partner had been asked.
+std::optional<Text> CRecordingControl::WhyNotRecord() const {
+    if (GetRecordAudioRecv() == 0 && GetRecordAudioSend() == 0 && GetRecordImageRecv() == 0 &&
+        GetRecordImageSend() == 0) {
+        return TextOf(RECORD_STATUS_NO_STREAM);
+    }
+    if (!m_pRecordComm->IsReady()) return TextOf(RECORD_STATUS_NOT_READY);
+    return std::nullopt;
+}
+
+int CRecordingControl::SendToEveryPartner(BareSender sender) {
+    int reached = 0;
+    for (CPeer& partner : m_peers.FindOrClose(m_call.m_listTalkPartner)) {
+        if (sender(m_peers, m_telephone, partner)) {
+            ++reached;
+        } else {
+            m_peers.Close(partner.address);
+        }
+    }
+    return reached;
+}
+
 // The first one that can be reached; those before it are closed.
 std::optional<CPeer> CRecordingControl::SendToPartner(BareSender sender) {
     for (CPeer& partner : m_peers.FindOrClose(m_call.m_listTalkPartner)) {
@@ -150,10 +179,10 @@ void CRecordingControl::CloseQuestions() {
     m_views.talk.EnableButton(IDC_TALK_RECORD, true);
 }
 
-void CRecordingControl::SetRecording(bool recording) {
+void CRecordingControl::SetRecording(bool recording, int starts) {
     if (!m_pRecordComm || m_call.m_bRecording.exchange(recording) == recording) return;
     if (recording) {
-        m_pRecordComm->PostStart();
+        for (int start = 0; start < starts; ++start) m_pRecordComm->PostStart();
     } else {
         m_pRecordComm->PostStop();
     }
@@ -164,6 +193,9 @@ void CRecordingControl::OnRecordStatus(RecordStatus status, bool withText) {
     const StatusText* row = std::ranges::find(STATUS_TEXTS, status, &StatusText::status);
     if (row == std::end(STATUS_TEXTS)) return;
     if (row->endsRecorder) m_bRecorderFailed = true;
+    // Should the recorder refuse a start all the same, the partner's mark goes off again.
+    if ((status == RECORD_STATUS_NO_STREAM || status == RECORD_STATUS_NOT_READY) && m_call.m_bRecording)
+        SendRecordingEnd();
 
     if (!withText) return m_views.dialogs.ShowError(row->text, row->retryCode);
     if (status != RECORD_STATUS_SAVED) return m_views.dialogs.ShowErrorMessage(row->text);

@@ -35,14 +35,18 @@ public:
     void OnControlRecStart() { SetPartnerRecording(true); }
     void OnControlRecEnd() { SetPartnerRecording(false); }
 
+    // WM_RECORD_STATUS
+    void OnRecordStatus(RecordStatus status, bool withText);
+
 private:
     void StartRecording();
     void SendRecordingEnd();
+    std::optional<Text> WhyNotRecord() const;
+    int SendToEveryPartner(BareSender sender);
     std::optional<CPeer> SendToPartner(BareSender sender);
     void CloseQuestions();
-    void SetRecording(bool recording);
+    void SetRecording(bool recording, int starts = 1);
     void SetPartnerRecording(bool recording) { m_views.talk.SetPartnerRecording(recording); }
-    void OnRecordStatus(RecordStatus status, bool withText);
 
     CClock& m_clock;
     CTelephone& m_telephone;

@@ -35,8 +35,7 @@ struct NameStyle {
 };
 
 constexpr NameStyle MAIN_NAME{Edges(7, 30, 106, 68), {255, 36, 0}, {158, 209, 211}, {10, 10}};
-// The text starts clear of the icon in the corner.
-constexpr NameStyle SUB_NAME{Edges(14, 12, 104, 44), {255, 59, 0}, {230, 199, 148}, {0, 0}};
+constexpr NameStyle SUB_NAME{Edges(6, 12, 104, 44), {255, 59, 0}, {230, 199, 148}, {0, 0}};
 
 QFont Bold(QFont font) {
     font.setBold(true);
@@ -237,18 +236,14 @@ void CMenuScreen::PaintOverSkin(QPainter& painter) {
     DrawFittedText(painter, STATUS_TEXT, Qt::AlignCenter, m_strStatusText);
 }
 
-// Moving onto an entry with the keyboard chooses it. The focus that comes with a mouse press does not, because the
-// click follows; nor does it open a folder of the own book, or the keys could never get past one.
+// Moving onto an entry with the keyboard chooses it, a folder too. The focus that comes with a mouse press does not,
+// because the click follows: a folder opened by the focus would have the click choose the entry that takes its place.
 void CMenuScreen::keyReleaseEvent(QKeyEvent* event) {
     if (!MovesFocus(event->key())) return;
     for (int k = 0; k < BookPage::SUB_BUTTONS; ++k)
         if (m_btnSub[k] == focusWidget()) return m_commands.OnSubButton(k, ChosenBy::Focus);
-    for (int k = 0; k < BookPage::MAIN_BUTTONS; ++k) {
-        const bool turnsPage = m_page.book == Book::Own && m_page.main[k].look != Look::User;
-        const bool wouldBeCovered = k >= COMMON_ENTRIES_AROUND_TRAY && m_page.main[k].look != Look::User;
-        if (m_btnMain[k] == focusWidget() && !turnsPage && !wouldBeCovered)
-            return m_commands.OnMainButton(k, ChosenBy::Focus);
-    }
+    for (int k = 0; k < BookPage::MAIN_BUTTONS; ++k)
+        if (m_btnMain[k] == focusWidget()) return m_commands.OnMainButton(k, ChosenBy::Focus);
 }
 
 }  // namespace mirvale

@@ -57,6 +57,14 @@ TEST_F(SecondInstance, TakesBackARequestThatTheOtherEndedWithoutReading) {
     EXPECT_FALSE(ReadEndApp(folder));
 }
 
+TEST(FirstInstance, IgnoresTheRequestsOfEarlierStartsToAnEarlierPhone) {
+    const Path& folder = TestHome();
+    WriteTalkAddress(folder, "hanako");
+    WriteEndApp(folder);
+    EXPECT_TRUE(ClaimInstance(SystemClock(), folder, "").lock);
+    EXPECT_FALSE(ReadTalkAddress(folder) || ReadEndApp(folder));
+}
+
 TEST_F(SecondInstance, LeavesNoMarkerForAnotherProgram) {
     PutFile(folder / "INSTAPP", "MirvaleCare");
     for (const Text address : {"", "hanako"}) {

@@ -22,7 +22,7 @@ protected:
     SettingsDialog() { qputenv("MIRVALE_VIRTUAL_CAMERA", "videotestsrc"); }
 
     CDialogSetting& Open(bool recordingAllowed = false) {
-        dialog.emplace(nullptr, phone, audio, camera, recordingAllowed);
+        dialog.emplace(nullptr, phone, audio, camera, recordingAllowed, gatewayMemory);
         Activate(*dialog);
         return *dialog;
     }
@@ -47,6 +47,7 @@ protected:
     static std::string GatewayList() { return FileContent(CNameService::GetGatewayListPath()); }
 
     CTestSoundServer sound;
+    GatewayDialogMemory gatewayMemory;
     CAudioDevice audio;
     CImageDevice camera;
     std::optional<CDialogSetting> dialog;
@@ -140,18 +141,55 @@ TEST_F(SettingsDialog, UntouchedValuesSurviveButAMissingDeviceDoesNot) {
     EXPECT_EQ(GatewayList(), "gw.example,9100\r\n10.0.0.2,9100\r\n");
 }
 
-TEST_F(SettingsDialog, UnusableStoredGatewayIsRefused) {
-    for (const Text entry : {",9100", "10.0.0.1", "10.0.0.1,0", "10.0.0.1,65536"}) {
+TEST_F(SettingsDialog, StoredGatewayWithoutAddressOrPortIsRefused) {
+    for (const Text entry : {",9100", "10.0.0.1"}) {
         OpenWithGateway(entry);
         EXPECT_FALSE(Saves()) << entry;
         EXPECT_THAT(Boxes(), ElementsAre(BAD_GATEWAY));
     }
 }
 
+// The settings dialog is made anew for each opening, the gateway dialog's values are not.
+TEST_F(SettingsDialog, GatewayDialogKeepsItsValuesAndItsConfirmationFromOneOpeningToTheNext) {
+    OpenWithGateway("gw.example,9100\r\n");
+    InGatewayDialog([&](QWidget& gateway) {
+        Fill(gateway, "gatewayHost", "10.0.0.1");
+        Fill(gateway, "gatewayPort", "");
+        Press(gateway, "ok");
+    });
+    dialog->reject();
+    Open();
+    EXPECT_FALSE(Saves()) << "the port was left out in the last opening";
+    EXPECT_THAT(Boxes(), ElementsAre(BAD_GATEWAY));
+    EXPECT_EQ(GatewayList(), "gw.example,9100\r\n");
+
+    InGatewayDialog([&](QWidget& gateway) { Press(gateway, "cancel"); });
+    EXPECT_TRUE(Saves()) << "the opening brought the list's gateway in";
+    EXPECT_EQ(GatewayList(), "gw.example,9100\r\n") << "confirmed before";
+
+    PutFile(CNameService::GetGatewayListPath(), "gw2.example,9200\r\n10.0.0.2,9100\r\n");
+    Open();
+    EXPECT_TRUE(Saves());
+    EXPECT_EQ(GatewayList(), "gw2.example,9200\r\n") << "still confirmed";
+}
+
+TEST_F(SettingsDialog, GatewayFoundWithoutAPortIsTakenWithPortZero) {
+    OpenWithGateway("");
+    InGatewayDialog([&](QWidget& gateway) {
+        Press(gateway, "gatewaySearch");
+        dialog->SetGatewaySearchResult(GatewayFields{"10.1.2.3", 0});
+        EXPECT_EQ(TextOf(gateway, "gatewayPort"), "0");
+        Press(gateway, "ok");
+    });
+    EXPECT_THAT(Boxes(), IsEmpty());
+    ASSERT_TRUE(Saves());
+    EXPECT_EQ(GatewayList(), "10.1.2.3,0\r\n");
+}
+
 TEST_F(SettingsDialog, GatewayDialogChecksPortAndAddress) {
     OpenWithGateway("gw.example,9100\r\n");
     InGatewayDialog([&](QWidget& gateway) {
-        for (const char* port : {"91a0", "-1", "0", "65536"}) {
+        for (const char* port : {"91a0", "-1", "65536"}) {
             Fill(gateway, "gatewayPort", port);
             Press(gateway, "ok");
             EXPECT_THAT(Boxes(), ElementsAre("設定エラー: ポートの設定は数字を入力してください。")) << port;

@@ -35,7 +35,8 @@ TEST_F(BookPages, FolderIsShownFifteenToAPage) {
     for (int number = 1; number <= 30; ++number) names.push_back(std::to_string(number));
     StartWith(names, 1);
     taro.Logic().OnMainButton(0, ChosenBy::Focus);
-    EXPECT_THAT(Captions(page.main), ElementsAre("家族"));
+    EXPECT_EQ(page.title, "家族") << "the focus opens a folder as a click does";
+    EXPECT_EQ(Captions(page.main), Texts(names.begin(), names.begin() + 15));
 
     taro.Choose("家族");
     EXPECT_EQ(page.title, "家族");
@@ -84,6 +85,20 @@ TEST_F(BookPages, CommonBookOpensFoldersIntoTheSubButtonsAndIsNeverWritten) {
     EXPECT_EQ(hanako.State(), CALL_STATE_RINGING);
     taro.Exit();
     EXPECT_EQ(std::filesystem::last_write_time(commonBook), written);
+}
+
+TEST_F(BookPages, SubEntryWithoutAnAddressIsToldOfHoweverItIsChosen) {
+    CExPhoneBook book;
+    ASSERT_TRUE(book.Load(commonBook));
+    book.m_arrPhone = {
+        {.nNo = 0, .bVisible = true, .szName = "本社", .bFolder = true, .nFolderNo = 1},
+        {.nParentNo = 1, .nNo = 0, .bVisible = true, .szName = "退職者", .nRefNo = 99},
+    };
+    book.Save(commonBook);
+    taro.Start();
+    taro.Choose("本社", IDC_MENU_EX_BOOK);
+    for (const ChosenBy how : {ChosenBy::Click, ChosenBy::Focus}) taro.Logic().OnSubButton(0, how);
+    EXPECT_THAT(taro.dialogs.notices, ElementsAre("専用電話帳アドレス取得失敗", "専用電話帳アドレス取得失敗"));
 }
 
 TEST_F(BookPages, GroupOfTheCommonBookCallsEveryMemberButTheUser) {

@@ -86,7 +86,8 @@ TEST_F(Conference, InviterIsBackInTheTalkHoweverTheInvitationFails) {
         {"refused", [&] { jiro.Press(IDC_MENU_END); }},
         {"given up", [&] { taro.Press(IDC_MENU_END); }},
         {"invitee logs out", [&] { jiro.Exit(), Pass(1s), jiro.Start(); }},
-        {"invitee vanishes", [&] { gateway.unplugged = {jiro.address}, Pass(15s); }},
+        // Nothing tells of an invitee that vanishes without logging out, so the inviter gives up.
+        {"invitee vanishes", [&] { gateway.unplugged = {jiro.address}, Pass(15s), taro.Press(IDC_MENU_END); }},
     };
     for (const auto& [how, fail] : failures) {
         taro.Dial(jiro.name);

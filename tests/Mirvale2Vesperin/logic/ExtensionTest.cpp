@@ -45,8 +45,11 @@ TEST_F(Extension, TalksAndReturnsToTheHeldCallAndBothGetTheirTime) {
 TEST_F(Extension, HandsTheHeldPartnerOverToTheExtensionPartner) {
     CallExtension(taro, jiro.name);
     jiro.Press(IDC_MENU_EXTENSION);
+    taro.devices.played.clear();
     taro.Press(IDC_MENU_TRANSFER);
     EXPECT_TRUE(IsAtRest(taro));
+    EXPECT_THAT(taro.devices.played, ElementsAre("close")) << "held on the way";
+    EXPECT_THAT(taro.History(), ElementsAre("outgoing 花子", "outgoing 次郎"));
     EXPECT_EQ(jiro.callPopup.text, "花子から通話呼出です。");
     jiro.Press(IDC_MENU_TALK);
     EXPECT_TRUE(TalkTogether(hanako, jiro));
@@ -54,9 +57,11 @@ TEST_F(Extension, HandsTheHeldPartnerOverToTheExtensionPartner) {
 
 TEST_F(Extension, CallerIsBackInTheHeldCallHoweverItFails) {
     const auto answer = [&] { jiro.Press(IDC_MENU_EXTENSION); };
+    // Nothing tells of a callee that vanishes without logging out, so the caller gives up.
     const auto vanish = [&] {
         gateway.unplugged = {jiro.address};
         Pass(15s);
+        taro.Press(IDC_MENU_END);
         jiro.Exit();
         gateway.unplugged = {};
         jiro.Start();
@@ -113,6 +118,17 @@ TEST_F(Extension, NeedsSomebodyElseFromTheCommonBook) {
     EXPECT_TRUE(TalkTogether(taro, hanako));
 }
 
+TEST_F(Extension, EveryRingAnswerOfAGroupRingsBack) {
+    CStranger yuki(gateway, YUKI);
+    yuki.Greet(taro);
+    CallExtension(taro, GROUP_NAME);
+    ASSERT_EQ(taro.State(), CALL_STATE_EX_CALLING);
+    taro.devices.played.clear();
+    yuki.LetRing(taro, CMD_EX_NEGOTIATION);
+    EXPECT_EQ(taro.State(), CALL_STATE_EX_CALLING);
+    EXPECT_THAT(taro.devices.played, ElementsAre("call"));
+}
+
 TEST_F(Extension, RingAnswerAfterTheCallWasGivenUpMovesNothing) {
     stranger.Greet(taro);
     CallExtension(taro, STRANGER.name);
@@ -144,6 +160,32 @@ TEST_F(Extension, CallerListensOnlyUntilTheCallIsConnectedOrOver) {
     EXPECT_EQ(listeningPorts(), 0);
 }
 
+// The gateway connection watches one request at a time: a probe of one callee would leave another's step unwatched.
+struct ExtensionToAGroup : testing::Test, CSite {
+    CPhone& taro = Add(TARO);
+    CPhone& hanako = Add(HANAKO);
+    CStranger jiro{gateway, JIRO}, yuki{gateway, YUKI};
+};
+
+TEST_F(ExtensionToAGroup, StepAfterTheKeepAliveTickIsWatched) {
+    Connect(taro, hanako);
+    taro.Press(IDC_MENU_HOLD);
+    jiro.Greet(taro);
+    yuki.Greet(taro);
+    CallExtension(taro, GROUP_NAME);
+    jiro.LetRing(taro, CMD_EX_NEGOTIATION);
+    ASSERT_EQ(taro.State(), CALL_STATE_EX_CALLING);
+    Pass(10s);
+    EXPECT_EQ(jiro.Heard(taro, KIND_ENQ, CMD_STATUS) + yuki.Heard(taro, KIND_ENQ, CMD_STATUS), 0);
+
+    yuki.Send(taro, KIND_ACK, CMD_EX_NEGOTIATION);
+    Pass(6s);
+    EXPECT_EQ(yuki.Heard(taro, KIND_ENQ, CMD_EX_SET), 1);
+    const CallLegs& legs = taro.Call().m_listExCalling;
+    EXPECT_TRUE(legs.size() == 1 && legs.front().address == jiro.address) << "the one that kept silent is gone";
+    EXPECT_EQ(taro.State(), CALL_STATE_EX_CALLING);
+}
+
 // What the user says on the extension is none of the held partner's business, though its phone would not play it.
 using HeldPartner = Office;
 
@@ -165,6 +207,20 @@ TEST_F(HeldPartner, IsSentNoSoundOfTheExtensionCall) {
     taro.Press(IDC_MENU_END);
     taro.Press(IDC_MENU_HOLD);
     EXPECT_GT(soundsSent(), 0) << "back in the held call";
+}
+
+TEST_F(Extension, CalleeWhoseAnswerCannotBeSentHearsTheCloseSoundAndMissedNothing) {
+    stranger.Greet(jiro);
+    stranger.RingUp(jiro, CMD_EX_NEGOTIATION);
+    ASSERT_EQ(jiro.State(), CALL_STATE_EX_RINGING);
+    // Logged out meanwhile, and so unknown.
+    stranger.Send(jiro, stranger.Record(jiro, KIND_ENQ, CMD_STATUS_NOTIFY).Byte(0));
+    jiro.devices.played.clear();
+    jiro.Press(IDC_MENU_EXTENSION);
+    EXPECT_TRUE(IsAtRest(jiro));
+    EXPECT_THAT(jiro.devices.played, ElementsAre("close"));
+    EXPECT_FALSE(jiro.missedPopup.mode);
+    EXPECT_THAT(jiro.History(), IsEmpty());
 }
 
 TEST_F(Extension, CalleeThatCannotReachTheCallersPortsComesToRest) {

@@ -40,6 +40,21 @@ TEST_F(MarkerFiles, EndRequestWaitsUntilNoChatWindowIsOpen) {
     EXPECT_EQ(FileContent(Marker("BOOTAPP")), GetModulePath().string() + "\n-HIDE");
 }
 
+// The very first start opens the settings instead of logging in; once they are saved the phone is like any other.
+TEST_F(MarkerFiles, AreReadFromTheFirstSettingsOnInTheFirstRun) {
+    taro.Exit();
+    SetBootCount(0);
+    taro.Start();
+    ASSERT_TRUE(taro.IsOnline());
+    EXPECT_EQ(taro.talk.caption, "Mirvale - 太郎");
+
+    PutFile(Marker("STSREQ"), "");
+    PutFile(Marker("TALKADDR"), hanako.address);
+    Pass(2s);
+    EXPECT_EQ(FileContent(Marker("STSANS")), "0");
+    EXPECT_EQ(hanako.State(), CALL_STATE_RINGING);
+}
+
 TEST_F(MarkerFiles, AddressFromTheCommandLineWaitsForTheLogin) {
     gateway.unplugged = {taro.address};
     taro.Start();

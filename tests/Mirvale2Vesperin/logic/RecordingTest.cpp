@@ -126,21 +126,75 @@ TEST_F(Recording, AskedSideAllowsRefusesAndShowsTheMark) {
     EXPECT_TRUE(IsAtRest(taro));
 }
 
+// The settings cannot change during a call, so what they choose now is what the recorder would find.
+TEST_F(Recording, NothingToRecordIsRefusedBeforeThePartnerHearsOfIt) {
+    SetRecordAudioSend(0);
+    for (const int permit : {0, 1}) {
+        stranger.recordPermit = permit;
+        stranger.TalkWith(taro);
+        PressRecord();
+        EXPECT_THAT(taro.dialogs.errors, ElementsAre("設定画面の、録画の設定を選択してください。")) << permit;
+        EXPECT_FALSE(taro.talk.recording || taro.recordPopup.mode || taro.talk.disabled[IDC_TALK_RECORD]) << permit;
+        for (const auto command : {CMD_RECORDING_NEGO, CMD_RECORDING_START})
+            EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, command), 0) << permit;
+        taro.Press(IDC_MENU_END);
+        taro.dialogs.errors.clear();
+    }
+}
+
+// This phone's own steps never leave two partners in a two-party talk, so the test puts the second one there.
+TEST_F(Recording, PermitTellsEveryTalkPartner) {
+    stranger.recordPermit = 1;
+    stranger.TalkWith(taro);
+    other.Greet(taro);
+    const_cast<CCall&>(taro.Call()).m_listTalkPartner.push_back(other.address);
+    PressRecord();
+    EXPECT_TRUE(taro.talk.recording);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 1);
+    EXPECT_EQ(other.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 1);
+    PressRecord();
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_END) + other.Heard(taro, KIND_ENQ, CMD_RECORDING_END), 1);
+}
+
+TEST_F(Recording, StartThatTheRecorderRefusesAfterAllIsWithdrawnFromThePartner) {
+    stranger.recordPermit = 1;
+    stranger.TalkWith(taro);
+    PressRecord();
+    ASSERT_TRUE(taro.talk.recording);
+    taro.Logic().OnRecordStatus(RECORD_STATUS_NOT_READY, false);
+    Settle();
+    EXPECT_FALSE(taro.talk.recording);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_END), 1);
+}
+
+TEST_F(Recording, OnlyAPipeFailureOffersARetryAndAFailedStartEndsRecordingForTheRun) {
+    for (int code = RECORD_STATUS_PROCESS_FAILED; code <= RECORD_STATUS_JPEG_FAILED; ++code) {
+        taro.dialogs.retryCode = CDialogViews::NO_RETRY;
+        taro.Logic().OnRecordStatus(static_cast<RecordStatus>(code), false);
+        EXPECT_EQ(taro.dialogs.retryCode,
+                  code == RECORD_STATUS_PIPE_FAILED ? RECORD_RETRY_PIPE : CDialogViews::NO_RETRY)
+            << code;
+    }
+    for (const RecordStatus status : {RECORD_STATUS_PROCESS_FAILED, RECORD_STATUS_PIPE_FAILED,
+                                      RECORD_STATUS_RESET_FAILED, RECORD_STATUS_OPEN_FAILED}) {
+        taro.Start();
+        taro.Logic().OnRecordStatus(status, false);
+        taro.Logic().RestartRecorder(RECORD_RETRY_PIPE);
+        stranger.TalkWith(taro);
+        EXPECT_EQ(taro.talk.recordButtonShown, status == RECORD_STATUS_OPEN_FAILED) << status;
+        taro.Press(IDC_MENU_END);
+    }
+}
+
 TEST_F(Recording, UserIsToldWhatTheRecorderReports) {
     stranger.recordPermit = 1;
     stranger.TalkWith(taro);
-    SetRecordAudioSend(0);
-    PressRecord();
-    EXPECT_TRUE(IsTold("設定画面の、録画の設定を選択してください。"));
-    PressRecord();
-
-    SetRecordAudioSend(1);
     RecordFor(1s);
     EXPECT_TRUE(IsTold("録画データが少ないため、録画ファイルを作成しませんでした。"));
 
     RecordFor(6s);
     EXPECT_TRUE(Eventually([&] { return taro.talk.status == "録画ファイルを保存しました。"; }));
-    EXPECT_EQ(taro.dialogs.errors.size(), 2U);
+    EXPECT_EQ(taro.dialogs.errors.size(), 1U);
 }
 
 using RecordingNotOffered = Office;

@@ -38,6 +38,19 @@ TEST_F(TwoParty, RingsIsAnsweredAndEnds) {
     EXPECT_THAT(LogText(), testing::Not(HasSubstr("ERR\tCDialogMenu")));
 }
 
+TEST_F(TwoParty, CloseBoxBringsBackTheInCallWindowFromTheTalkOnward) {
+    stranger.Greet(taro);
+    const std::pair<ControlCommand, bool> calls[] = {{CMD_NEGOTIATION, false}, {CMD_EX_NEGOTIATION, true}};
+    for (const auto& [family, restored] : calls) {
+        stranger.RingUp(taro, family);
+        taro.Logic().OnCancel();
+        EXPECT_FALSE(taro.menu.shown) << family;
+        EXPECT_EQ(taro.talk.shown, restored) << "ringing in state " << taro.State();
+        taro.Press(IDC_MENU_END);
+        taro.talk.shown = false;
+    }
+}
+
 TEST_F(TwoParty, ExitDuringATalkKeepsItsLength) {
     taro.Dial(hanako.name);
     hanako.Press(IDC_MENU_TALK);

@@ -45,7 +45,7 @@ TEST_F(MenuScreen, NothingOverlapsInEitherBook) {
     EXPECT_THAT(ShownNames(screen), Not(Contains("main 0")));
 }
 
-TEST_F(MenuScreen, AClickChoosesOnceAndTheKeyboardChoosesInPassing) {
+TEST_F(MenuScreen, AClickChoosesOnceAndTheKeyboardChoosesInPassingFoldersToo) {
     BookPage page = FullPage(Book::Own);
     page.main[2].look = Look::Folder;
     screen.ShowPage(page);
@@ -54,10 +54,10 @@ TEST_F(MenuScreen, AClickChoosesOnceAndTheKeyboardChoosesInPassing) {
     Click(screen, "main 0");
     EXPECT_THAT(phone.Take(), ElementsAre("click main 0"));
     for (int i = 0; i < 3; ++i) Type(screen, Qt::Key_Tab);
-    EXPECT_THAT(phone.Take(), ElementsAre("focus main 1", "focus main 3"));
+    EXPECT_THAT(phone.Take(), ElementsAre("focus main 1", "focus main 2", "focus main 3"));
     Type(screen, Qt::Key_Left);
     Type(screen, Qt::Key_Space);
-    EXPECT_THAT(phone.Take(), ElementsAre("click main 2"));
+    EXPECT_THAT(phone.Take(), ElementsAre("focus main 2", "click main 2"));
 }
 
 TEST_F(MenuScreen, TheFocusNeverPassesToAnotherButtonByItself) {

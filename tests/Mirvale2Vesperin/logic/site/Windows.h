@@ -42,7 +42,7 @@ struct CTalkWindow final : CTalkView {
 
     void Show() override { shown = true; }
     void Hide() override { shown = false; }
-    void SetCaption(Text) override {}
+    void SetCaption(Text text) override { caption = text; }
     void SetPartnerName(Text, Text name) override { partner = name; }
     void SetStatusText(Text text) override { status = text; }
     void EnableButton(TalkButton button, bool enable) override { disabled[button] = !enable; }
@@ -62,7 +62,7 @@ struct CTalkWindow final : CTalkView {
     void ShowRecordMark(bool) override {}
 
     bool shown = false, singleLayout = true, recordButtonShown = false, recording = false, partnerRecording = false;
-    std::string partner, status;
+    std::string caption, partner, status;
     std::map<TalkButton, bool> disabled;
     std::array<std::shared_ptr<CPane>, PANES> panes;
 };
