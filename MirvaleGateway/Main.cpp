@@ -41,8 +41,10 @@ void Serve(const CommandLine& line) {
     CSocketServer server;
     server.StopOnSignals();
 
-    // One processor stays free for relaying, however many phones log in at once.
-    CPasswordWorkers workers(std::max(std::thread::hardware_concurrency(), 2U) - 1,
+    // Trying passwords takes at most a quarter of the processors, and never more than four, whoever guesses: the rest
+    // is for relaying. A password that matched before needs no worker.
+    constexpr unsigned MOST_WORKERS = 4;
+    CPasswordWorkers workers(std::clamp(std::thread::hardware_concurrency() / 4, 1U, MOST_WORKERS),
                              std::bind_front(&CSocketServer::Post, &server));
     CControlService control(server, workers, SystemClock(), std::bind_front(&CAccountFile::Current, &accounts),
                             line.offer);
