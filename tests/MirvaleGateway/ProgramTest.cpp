@@ -48,7 +48,9 @@ TEST(GatewayProgram, AUserAddedWhileItRunsLogsInAndIsToldWhatTheSiteOffers) {
                 testing::AllOf(HasSubstr(HANAKO + "\t花子\t"), HasSubstr(TARO + "\t太郎\tpbkdf2-sha256$600000$"),
                                Not(HasSubstr("ひみつ"))));
     using std::filesystem::perms;
-    EXPECT_EQ(std::filesystem::status(gateway.AccountsPath()).permissions(), perms::owner_read | perms::owner_write);
+    // Others lose their right to read the hashes; a group keeps it, for a service that reads through it.
+    EXPECT_EQ(std::filesystem::status(gateway.AccountsPath()).permissions(),
+              perms::owner_read | perms::owner_write | perms::group_read);
 
     const CPlainSocket phone = CPlainSocket::Connect({gateway.Host(), 9001});
     phone.Send(ConnectRequest("gw", TARO, "ひみつ〜"));
