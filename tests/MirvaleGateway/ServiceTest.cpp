@@ -76,6 +76,18 @@ auto EnterOwnNetwork() {
     })));
 }
 
+// Returns when it listens.
+std::unique_ptr<CChildProcess> StartAsTheUnitDoes(const Path& accounts) {
+    const std::vector<std::string> command = ExecStart(accounts);
+    auto gateway =
+        std::make_unique<CChildProcess>(command.front(), std::vector<std::string>(command.begin() + 1, command.end()));
+    const auto listens = [&] { return gateway->Output().find("for address discovery") != std::string::npos; };
+    if (!Eventually([&] { return listens() || !gateway->IsRunning(); }) || !listens()) {
+        throw std::runtime_error("the gateway did not start: " + gateway->Output());
+    }
+    return gateway;
+}
+
 TEST(GatewayService, TheUnitIsValid) {
     const Path unit = TestHome() / "mirvale-gateway.service";
     std::string content = UnitFile();
@@ -111,10 +123,8 @@ TEST(GatewayService, TakesALoginRereadsItsAccountsOnAHangUpAndLogsWithoutPasswor
     if (!network) GTEST_SKIP() << "This user may not make network namespaces.";
     const Path accounts = TestHome() / "accounts";
     PutFile(accounts, AccountLine(TARO, "first-secret"));
-    const std::vector<std::string> command = ExecStart(accounts);
-    CChildProcess gateway(command.front(), std::vector<std::string>(command.begin() + 1, command.end()));
-    ASSERT_TRUE(Eventually([&] { return gateway.Output().find("for address discovery") != std::string::npos; }))
-        << gateway.Output();
+    const std::unique_ptr<CChildProcess> running = StartAsTheUnitDoes(accounts);
+    CChildProcess& gateway = *running;
 
     const auto logIn = [](Text password) {
         const CPlainSocket phone = CPlainSocket::Connect({"127.0.0.1", 9000});
@@ -154,6 +164,24 @@ TEST(GatewayService, TakesALoginRereadsItsAccountsOnAHangUpAndLogsWithoutPasswor
     EXPECT_EQ(std::ranges::count(log, '\n'), 10) << log;
     for (const Text password : {"first-secret", "wrong-guess", "other-secret"}) {
         EXPECT_THAT(log, testing::Not(HasSubstr(std::string(password))));
+    }
+}
+
+// Listening on every address, it names the one at which the search reached it.
+TEST(GatewayService, AnswersALanSearchWithTheAddressThatItReached) {
+    const auto network = EnterOwnNetwork();
+    if (!network) GTEST_SKIP() << "This user may not make network namespaces.";
+    const Path accounts = TestHome() / "accounts";
+    PutFile(accounts, AccountLine(TARO, "first-secret"));
+    const std::unique_ptr<CChildProcess> gateway = StartAsTheUnitDoes(accounts);
+
+    const CPlainSocket phone = CPlainSocket::Datagram("127.0.0.1");
+    for (const char* target : {"127.255.255.255", "127.0.0.1"}) {
+        phone.SendTo({target, 9200}, AsBytes("\x80\xC5\x05\x01\0\0\0\0\0\0\0\0\0\0\x04\0a@b\0\0\0\0\0"sv));
+        std::string source;
+        const std::string answer =
+            "\x80\xC5\x05\x02"s + std::string(10, '\0') + "\x0F"s + '\0' + "127.0.0.1"s + '\0' + "9000"s + '\0';
+        EXPECT_EQ(AsChars(phone.ReceiveFrom(source)), answer) << target;
     }
 }
 
