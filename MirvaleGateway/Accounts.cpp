@@ -1,9 +1,9 @@
 #include "MirvaleGateway/Accounts.h"
 
 #include <algorithm>
-#include <iostream>
 #include <sstream>
 
+#include "MirvaleGateway/Log.h"
 #include "shared/Strings.h"
 
 namespace mirvale {
@@ -54,14 +54,20 @@ void StoreAccount(const Path& path, const std::string& address, Account account)
     CheckFields(address, account.name);
     // The file itself cannot carry the lock, because it is replaced.
     const CLockedFile turn(path.string() + ".lock", FileAccess::OwnerOnly);
-    Accounts accounts = std::filesystem::exists(path) ? LoadAccounts(path) : Accounts();
+    const bool exists = std::filesystem::exists(path);
+    Accounts accounts = exists ? LoadAccounts(path) : Accounts();
     accounts.insert_or_assign(address, std::move(account));
 
     std::ostringstream content;
     for (const auto& [key, entry] : accounts) {
         content << key << '\t' << entry.name << '\t' << entry.password.ToText() << '\n';
     }
-    if (!WriteFileAtomically(path, AsBytes(content.view()), FileAccess::OwnerOnly)) {
+    // A file that a site has given to the gateway's group stays so, but nobody else may read the hashes.
+    using std::filesystem::perms;
+    CAtomicFile file(path, exists ? FileAccess::Usual : FileAccess::OwnerOnly);
+    const perms allowed = perms::owner_read | perms::owner_write | perms::group_read;
+    if ((exists && !file.SetPermissions(std::filesystem::status(path).permissions() & allowed)) ||
+        !file.Write(AsBytes(content.view())) || !file.Commit()) {
         throw std::runtime_error("cannot write " + path.string());
     }
 }
@@ -70,14 +76,18 @@ CAccountFile::CAccountFile(Path path)
     : m_path(std::move(path)), m_stamp(ReadStamp()), m_accounts(LoadAccounts(m_path)) {}
 
 const Accounts& CAccountFile::Current() {
-    const Stamp stamp = ReadStamp();
-    if (std::exchange(m_stamp, stamp) == stamp) return m_accounts;
+    if (ReadStamp() != m_stamp) Reread();
+    return m_accounts;
+}
+
+void CAccountFile::Reread() {
+    m_stamp = ReadStamp();
     try {
         m_accounts = LoadAccounts(m_path);
+        LogLine("read " + Counted(m_accounts.size(), "account") + " from " + m_path.string());
     } catch (const std::runtime_error& fault) {
-        std::cerr << "MirvaleGateway: " << fault.what() << "; the accounts stay as they were\n";
+        LogLine(std::string(fault.what()) + "; the accounts stay as they were");
     }
-    return m_accounts;
 }
 
 CAccountFile::Stamp CAccountFile::ReadStamp() const {

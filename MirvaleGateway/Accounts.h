@@ -27,6 +27,8 @@ public:
 
     // Follows changes to the file. While it is unreadable or faulty, the last good accounts stay in force.
     const Accounts& Current();
+    // Reads the file now, changed or not, and says so in the log.
+    void Reread();
 
 private:
     using Stamp = std::pair<std::filesystem::file_time_type, std::uintmax_t>;

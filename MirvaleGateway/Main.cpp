@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "MirvaleGateway/CommandLine.h"
+#include "MirvaleGateway/Log.h"
 #include "MirvaleGateway/PasswordWorkers.h"
 #include "MirvaleGateway/services/Discovery.h"
 #include "MirvaleGateway/services/NewsService.h"
@@ -39,13 +40,16 @@ void Serve(const CommandLine& line) {
     CAccountFile accounts(line.accounts);
     RaiseOpenFileLimit();
     CSocketServer server;
-    server.StopOnSignals();
+    // As a service manager's reload asks.
+    server.StopOnSignals([&accounts] { accounts.Reread(); });
 
-    // One processor stays free for relaying, however many phones log in at once.
-    CPasswordWorkers workers(std::max(std::thread::hardware_concurrency(), 2U) - 1,
+    // Trying passwords takes at most a quarter of the processors, and never more than four, whoever guesses: the rest
+    // is for relaying. A password that matched before needs no worker.
+    constexpr unsigned MOST_WORKERS = 4;
+    CPasswordWorkers workers(std::clamp(std::thread::hardware_concurrency() / 4, 1U, MOST_WORKERS),
                              std::bind_front(&CSocketServer::Post, &server));
     CControlService control(server, workers, SystemClock(), std::bind_front(&CAccountFile::Current, &accounts),
-                            line.offer);
+                            line.offer, LogLine);
     CNewsService news(server, SystemClock());
 
     const auto& [host, port] = line.listen;
@@ -54,8 +58,13 @@ void Serve(const CommandLine& line) {
     server.ListenForDatagrams({host, PORT_NEGO}, [&line](const ReceivedDatagram& datagram) {
         return AnswerDiscovery(datagram, line.listen.port);
     });
-    std::cout << "MirvaleGateway: listening on " << host << ':' << port << '\n' << std::flush;
+    // Only once it can work, so that one that cannot says why in one line.
+    LogLine("started with " + Counted(accounts.Current().size(), "account") + " from " + line.accounts.string());
+    LogLine(Format("listening on %s:%d for phones", host.c_str(), port));
+    LogLine(Format("listening on %s:%d for news", host.c_str(), PORT_NEWS));
+    LogLine(Format("listening on %s:%d (UDP) for address discovery and the LAN search", host.c_str(), PORT_NEGO));
     server.Run();
+    LogLine("stopped");
 }
 
 int Run(std::span<const Text> arguments) try {
@@ -70,7 +79,7 @@ int Run(std::span<const Text> arguments) try {
     std::cerr << "MirvaleGateway: " << fault.what() << " (see --help)\n";
     return EXIT_USAGE;
 } catch (const std::exception& fault) {
-    std::cerr << "MirvaleGateway: " << fault.what() << '\n';
+    LogLine(fault.what());
     return EXIT_FAILURE;
 }
 

@@ -83,7 +83,12 @@ CAtomicFile::CAtomicFile(const Path& target, FileAccess access) : m_target(Follo
     if (!m_file) return;
     m_temporary = temporary;
     struct stat old {};
-    if (access == FileAccess::Usual && stat(m_target.c_str(), &old) == 0) fchmod(m_file.Get(), old.st_mode & 0777);
+    if (access == FileAccess::Usual && stat(m_target.c_str(), &old) == 0) {
+        // Root replacing a file that a service reads through its group must not take it away; anybody else can give a
+        // file only to themselves, and then keeps it.
+        if (fchown(m_file.Get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) m_file = {};
+        if (m_file) fchmod(m_file.Get(), old.st_mode & 0777);
+    }
 }
 
 CAtomicFile::CAtomicFile(const Path& target, const Path& temporary)

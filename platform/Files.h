@@ -13,7 +13,7 @@ using Path = std::filesystem::path;
 
 // Who may read a file that is written.
 enum class FileAccess {
-    Usual,      // as the file had it, or as the umask says for a new one
+    Usual,      // as the file had it, with its owner and group where that may be given, or as the umask says
     OwnerOnly,  // mode 0600
 };
 

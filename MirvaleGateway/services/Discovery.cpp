@@ -1,5 +1,7 @@
 #include "MirvaleGateway/services/Discovery.h"
 
+#include <algorithm>
+
 #include "MirvaleSocket/media/BroadcastClient.h"
 #include "MirvaleSocket/media/MediaRecord.h"
 
@@ -13,11 +15,30 @@ constexpr std::pair<ControlCommand, T_MEDIA_HEAD> ADDRESS_ANSWERS[] = {
     {CMD_UDP_CHAT_NEGO, {.magic = MAGIC_CHAT, .command = CHAT_CMD_ADDR}},
 };
 
+// Behind the search text and its 0 byte, which the length counts.
+constexpr std::size_t SEARCH_PADDING = 4;
+
+bool AllZero(ByteView bytes) {
+    return std::ranges::all_of(bytes, [](std::uint8_t byte) { return byte == 0; });
+}
+
+// A question exactly as a phone sends it, and nothing else. Every answer is larger than its question, so answering
+// whatever comes would let anybody flood a forged source address from this port.
+bool IsWellFormed(ByteView datagram, const T_HEADER& header) {
+    constexpr std::size_t RESERVED_START = 4;
+    constexpr std::size_t RESERVED_SIZE = 10;
+    if (header.kind != KIND_ENQ || !AllZero(datagram.subspan(RESERVED_START, RESERVED_SIZE))) return false;
+    const ByteView body = datagram.subspan(HEADER_SIZE);
+    if (header.magic == MAGIC_CONTROL) return header.length == 0 && body.empty();
+    return header.length > 0 && body.size() == header.length + SEARCH_PADDING && body[header.length - 1] == 0 &&
+           AllZero(body.subspan(header.length));
+}
+
 }  // namespace
 
 Bytes AnswerDiscovery(const ReceivedDatagram& datagram, std::uint16_t controlPort) {
     const std::optional<T_HEADER> header = ReadHeader(datagram.bytes);
-    if (!header || header->kind != KIND_ENQ) return {};
+    if (!header || !IsWellFormed(datagram.bytes, *header)) return {};
 
     if (header->magic == MAGIC_BROADCAST && header->command == BROADCAST_CMD_SEARCH) {
         CRecordBuilder found(KIND_ENQ, BROADCAST_CMD_FOUND, MAGIC_BROADCAST);

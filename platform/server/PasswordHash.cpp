@@ -79,16 +79,26 @@ std::string CPasswordHash::ToText() const {
     return std::string(SCHEME) + std::to_string(m_nRounds) + '$' + ToHex(m_salt) + '$' + ToHex(m_digest);
 }
 
-bool CPasswordHash::Matches(Text password) const {
-    // Under a key that never leaves this process's memory.
+// Under a key that never leaves this process's memory.
+Bytes CPasswordHash::MarkOf(Text password) const {
     static const Bytes processKey = RandomBytes(DIGEST_SIZE);
-    const Bytes mark = Derive(AsChars(Derive(password, m_salt, 1)), processKey, 1);
+    return Derive(AsChars(Derive(password, m_salt, 1)), processKey, 1);
+}
+
+bool CPasswordHash::Matches(Text password) const {
+    const Bytes mark = MarkOf(password);
     if (const std::scoped_lock lock(m_pLastMatch->mutex); Same(mark, m_pLastMatch->mark)) return true;
     if (!Same(Derive(password, m_salt, m_nRounds), m_digest)) return false;
 
     const std::scoped_lock lock(m_pLastMatch->mutex);
     m_pLastMatch->mark = mark;
     return true;
+}
+
+bool CPasswordHash::MatchesRemembered(Text password) const {
+    const Bytes mark = MarkOf(password);
+    const std::scoped_lock lock(m_pLastMatch->mutex);
+    return Same(mark, m_pLastMatch->mark);
 }
 
 }  // namespace mirvale

@@ -24,9 +24,13 @@ public:
     // A password that has matched this hash or a copy of it is known at once the next time: phones log in at every
     // start and every hour. Any other still costs all the rounds.
     bool Matches(Text password) const;
+    // Only that remembered password, and at once.
+    bool MatchesRemembered(Text password) const;
 
 private:
     struct LastMatch;
+
+    Bytes MarkOf(Text password) const;
 
     unsigned m_nRounds = DEFAULT_ROUNDS;
     Bytes m_salt;

@@ -102,14 +102,24 @@ std::uint16_t CSocketServer::ListenForDatagrams(const SocketAddress& local, Data
     return port;
 }
 
-void CSocketServer::StopOnSignals() {
+void CSocketServer::StopOnSignals(Task onHangUp) {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    AddSource(CDescriptor(Checked(signalfd(-1, &signals, SFD_CLOEXEC), "signalfd")), EPOLLIN,
-              [this](int) { m_bStopped = true; });
+    AddSource(CDescriptor(Checked(signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC), "signalfd")), EPOLLIN,
+              [this, hangUp = std::move(onHangUp)](int descriptor) {
+                  signalfd_siginfo received{};
+                  while (read(descriptor, &received, sizeof received) == sizeof received) {
+                      if (received.ssi_signo == SIGHUP) {
+                          hangUp();
+                      } else {
+                          m_bStopped = true;
+                      }
+                  }
+              });
 }
 
 void CSocketServer::Run() {

@@ -21,8 +21,9 @@ public:
     CSocketServer();
     std::uint16_t Listen(const SocketAddress& local, CStreamService& service);
     std::uint16_t ListenForDatagrams(const SocketAddress& local, DatagramService service);
-    // Makes SIGTERM and SIGINT end Run(). Must come before any other thread is started.
-    void StopOnSignals();
+    // Makes SIGTERM and SIGINT end Run(), and SIGHUP run `onHangUp` on the server's thread. Must come before any other
+    // thread is started.
+    void StopOnSignals(Task onHangUp = [] {});
 
     void Run();
     void Stop();

@@ -114,6 +114,11 @@ TEST_F(ControlService, NobodySpeaksAsAnotherUserOrAsTheGateway) {
 TEST_F(ControlService, ARepeatedLoginKeepsTheCallGoingAndOneFromElsewhereTakesOver) {
     const ConnectionId hanako = LogIn(HANAKO);
     const ConnectionId home = LogIn(TARO);
+    // A password that matched before is known at once.
+    network.Feed(home, ConnectRequest(GATEWAY, TARO, PASSWORD));
+    EXPECT_EQ(network.Read(home), WELCOME);
+    // One of a changed account is tried in full, while the call goes on.
+    AddUser(TARO, "山田 太郎");
     network.Feed(home, ConnectRequest(GATEWAY, TARO, PASSWORD));
     EXPECT_TRUE(Relays(hanako, Chat(HANAKO, TARO), home));
     network.FinishPasswordChecks();
@@ -145,9 +150,74 @@ TEST_F(ControlService, ALatePasswordAnswerCountsOnlyForTheLoginThatStillWaits) {
     network.Feed(cheat, ConnectRequest(GATEWAY, JIRO, PASSWORD));
     EXPECT_EQ(Ask(cheat, ConnectRequest(GATEWAY, TARO, "wrong")), REFUSAL);
 
+    // Not known from the cheat's login, so that this one waits for its check too.
+    AddUser(JIRO, "Sato, Jiro");
     const ConnectionId leaving = network.Connect(service);
     network.Feed(leaving, ConnectRequest(GATEWAY, JIRO, PASSWORD));
     EXPECT_THAT(Ask(leaving, Record(KIND_ENQ, CMD_DISCONNECT, {JIRO, GATEWAY})), IsEmpty());
+}
+
+TEST_F(ControlService, GuessesAreSlowedPerAccountAndPerSourceWhileOthersLogInAtOnce) {
+    const auto guess = [this](const std::string& address, const std::string& source) {
+        const ConnectionId guesser = network.Connect(service, source);
+        network.Feed(guesser, ConnectRequest(GATEWAY, address, "wrong"));
+        network.FinishPasswordChecks();
+        return guesser;
+    };
+    const auto logInFrom = [this](const std::string& address, const std::string& source) {
+        return Ask(network.Connect(service, source), ConnectRequest(GATEWAY, address, PASSWORD)) == WELCOME;
+    };
+
+    // Five wrong passwords for an account are answered at once, and from then on one every ten seconds, from wherever
+    // they come.
+    for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(network.Read(guess(TARO, "198.51.100.1")), REFUSAL);
+    const ConnectionId sixth = guess(TARO, "198.51.100.2");
+    const ConnectionId seventh = guess(TARO, "198.51.100.3");
+    EXPECT_TRUE(logInFrom(HANAKO, "198.51.100.1"));
+    Wait(9s);
+    network.FinishPasswordChecks();
+    EXPECT_THAT(network.Read(sixth), IsEmpty());
+    Wait(1s);
+    network.FinishPasswordChecks();
+    EXPECT_EQ(network.Read(sixth), REFUSAL);
+    EXPECT_THAT(network.Read(seventh), IsEmpty());
+    EXPECT_TRUE(network.IsOpen(seventh));
+
+    // Twenty from one source at any addresses, then one every two seconds; its good logins do not count.
+    for (int attempt = 0; attempt < 19; ++attempt) {
+        EXPECT_EQ(network.Read(guess(ComposeAddress(std::to_string(attempt), "x"), "203.0.113.9")), REFUSAL);
+    }
+    for (int login = 0; login < 30; ++login) ASSERT_TRUE(logInFrom(JIRO, "203.0.113.9")) << login;
+    EXPECT_EQ(network.Read(guess(HANAKO, "203.0.113.9")), REFUSAL);
+    const ConnectionId held = guess(JIRO, "203.0.113.9");
+    EXPECT_TRUE(logInFrom(JIRO, "203.0.113.10"));
+    EXPECT_THAT(network.Read(held), IsEmpty());
+    Wait(2s);
+    network.FinishPasswordChecks();
+    EXPECT_EQ(network.Read(held), REFUSAL);
+}
+
+TEST_F(ControlService, AHeldLoginCountsOnceAndEndsWithItsConnection) {
+    const ConnectionId guesser = network.Connect(service);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        network.Feed(guesser, ConnectRequest(GATEWAY, TARO, "wrong"));
+        network.FinishPasswordChecks();
+    }
+    // Five answered; of the three that came after, only the last one waits.
+    EXPECT_EQ(network.Read(guesser),
+              CByteWriter().Append(REFUSAL).Append(REFUSAL).Append(REFUSAL).Append(REFUSAL).Append(REFUSAL).Release());
+    Wait(10s);
+    network.FinishPasswordChecks();
+    EXPECT_EQ(network.Read(guesser), REFUSAL);
+
+    const ConnectionId leaving = network.Connect(service);
+    network.Feed(leaving, ConnectRequest(GATEWAY, TARO, PASSWORD));
+    network.Close(leaving);
+    network.ReportClosed();
+    Wait(10s);
+    network.FinishPasswordChecks();
+    // Had the closed one been tried, this would have to wait.
+    EXPECT_TRUE(LogIn(TARO) != 0);
 }
 
 TEST_F(ControlService, FindsUsersByNameOrAddress) {

@@ -9,9 +9,9 @@ namespace mirvale::test {
 
 class CFakeNetwork final : public CConnections, public CPasswordChecker {
 public:
-    ConnectionId Connect(CStreamService& service) {
+    ConnectionId Connect(CStreamService& service, const std::string& sourceHost = "192.0.2.1") {
         m_mapOpen.emplace(++m_nLastId, Line{&service});
-        service.OnAccept(m_nLastId, {"192.0.2.1", 50000});
+        service.OnAccept(m_nLastId, {sourceHost, 50000});
         return m_nLastId;
     }
 

@@ -48,7 +48,9 @@ TEST(GatewayProgram, AUserAddedWhileItRunsLogsInAndIsToldWhatTheSiteOffers) {
                 testing::AllOf(HasSubstr(HANAKO + "\t花子\t"), HasSubstr(TARO + "\t太郎\tpbkdf2-sha256$600000$"),
                                Not(HasSubstr("ひみつ"))));
     using std::filesystem::perms;
-    EXPECT_EQ(std::filesystem::status(gateway.AccountsPath()).permissions(), perms::owner_read | perms::owner_write);
+    // Others lose their right to read the hashes; a group keeps it, for a service that reads through it.
+    EXPECT_EQ(std::filesystem::status(gateway.AccountsPath()).permissions(),
+              perms::owner_read | perms::owner_write | perms::group_read);
 
     const CPlainSocket phone = CPlainSocket::Connect({gateway.Host(), 9001});
     phone.Send(ConnectRequest("gw", TARO, "ひみつ〜"));
@@ -97,13 +99,27 @@ TEST(GatewayProgram, OutlivesASpoiltAccountFileComesBackAfterACrashAndEndsOnASig
     EXPECT_EQ(gateway.Process().ExitCode(), 0);
 }
 
+// Every answer is larger than its question, so whatever is not a question exactly as a phone asks it stays unanswered.
 TEST(GatewayProgram, TellsEachMediaSocketItsAddressAndIgnoresOtherDatagrams) {
     const CTestGateway gateway;
     const CPlainSocket socket = CPlainSocket::Datagram("127.0.0.9");
     const SocketAddress service{gateway.Host(), 9200};
-    for (const Text stray :
-         {""sv, "\x02\xC5\x05\x03"sv, "\x02\xC5\x06\x03\0\0\0\0\0\0\0\0\0\0\0\0"sv,
-          "\x80\xC5\x05\x02\0\0\0\0\0\0\0\0\0\0\0\0"sv, "\x03\xC5\x05\x04\0\0\0\0\0\0\0\0\0\0\0\0"sv}) {
+    const std::string nego = "\x02\xC5\x05\x03"s + std::string(12, '\0');
+    const std::string search = "\x80\xC5\x05\x01"s + std::string(10, '\0');
+    for (const std::string& stray : {
+             ""s,
+             "\x02\xC5\x05\x03"s,
+             "\x02\xC5\x06\x03"s + std::string(12, '\0'),
+             "\x80\xC5\x05\x02"s + std::string(12, '\0'),
+             "\x03\xC5\x05\x04"s + std::string(12, '\0'),
+             nego + std::string(1000, 'x'),
+             "\x02\xC5\x05\x03"s + std::string(10, '\0') + "\x01\0x"s,
+             "\x02\xC5\x05\x03\x01"s + std::string(11, '\0'),
+             search + "\0\0"s,
+             search + "\x04\0a@b\0"s,
+             search + "\x03\0a@b\0\0\0\0"s,
+             search + "\x04\0a@b\0\0\0\0\0\0"s,
+         }) {
         socket.SendTo(service, AsBytes(stray));
     }
 

@@ -75,11 +75,14 @@ TEST(LanSearch, AGatewayOnAllAddressesNamesTheOneThatReachesIt) {
 TEST(PasswordHash, ARememberedMatchLetsNoOtherPasswordAndNoOtherAccountIn) {
     const CPasswordHash taro("one", 2);
     const CPasswordHash jiro("two", 2);
+    EXPECT_FALSE(taro.MatchesRemembered("one"));
     for (int login = 0; login < 2; ++login) {
         EXPECT_FALSE(taro.Matches("") || taro.Matches("two") || CPasswordHash().Matches(""));
         EXPECT_TRUE(CPasswordHash(taro).Matches("one"));
         EXPECT_FALSE(jiro.Matches("one"));
         EXPECT_TRUE(jiro.Matches("two"));
+        EXPECT_TRUE(taro.MatchesRemembered("one") && jiro.MatchesRemembered("two"));
+        EXPECT_FALSE(taro.MatchesRemembered("two") || jiro.MatchesRemembered("one"));
     }
 }
 
