@@ -1,6 +1,8 @@
 #include "Mirvale2Vesperin/mainwindow/calls/Conference.h"
 
+#include "Mirvale2Vesperin/mainwindow/PhoneLog.h"
 #include "Mirvale2Vesperin/mainwindow/calls/Admission.h"
+#include "Mirvale2Vesperin/mainwindow/calls/JoinQuestion.h"
 
 namespace mirvale {
 namespace {
@@ -22,6 +24,9 @@ constexpr FamilyRecords CONFERENCE_RECORDS{
 constexpr std::size_t MAX_TALK_PARTNERS = 5;
 constexpr std::uint16_t CONFERENCE_TERMINAL_TYPES[] = {32, 34, 48, 80, 53, TERMINAL_TYPE_RECORDER};
 
+// How long a joiner waits for our user, who may be away from the screen, before it is turned away.
+constexpr Millis JOIN_QUESTION_LIMIT = 20s;
+
 // The smallest screen on which the large in-call window fits.
 constexpr CDesktopView::Size LARGE_SCREEN{972, 732};
 
@@ -34,8 +39,13 @@ bool CanConfer(const CPeer& peer) {
 
 }  // namespace
 
-CConference::CConference(const CallContext& context)
-    : CCallFamily(context, CONFERENCE_RECORDS, context.m_call.m_listMtCalling) {}
+CConference::CConference(const CallContext& context, CClock& clock)
+    : CCallFamily(context, CONFERENCE_RECORDS, context.m_call.m_listMtCalling), m_clock(clock) {}
+
+// The questions answer into this object.
+CConference::~CConference() {
+    for (CallLeg& leg : m_legs) leg.question.reset();
+}
 
 bool CConference::SendSet(const CPeer& peer) {
     return m_telephone.SendControlMtSetENQ(peer.address, m_call.m_strAudioCodec, m_call.m_strImageCodec, peer.Via());
@@ -124,7 +134,7 @@ void CConference::OnControlMtNego(const CPeer& peer, const T_CONTROL& record) {
     OnNegotiationAccepted(peer);
 }
 
-// A joiner is let into a running talk without a question: the other terminals rely on that.
+// A joiner gets as far as the Ring, and no further unless our user lets it in.
 void CConference::OnNegotiationRequest(const CPeer& peer, std::uint16_t mode) {
     if (RefuseUnknownCodec(peer)) return;
     const bool invited = mode == MT_MODE_INVITE && m_call.IsIn(CALL_STATE_IDLE);
@@ -159,7 +169,40 @@ void CConference::OnControlMtRing(const CPeer& peer, const T_CONTROL& record) {
     if (!Answered(Send(m_records.ringAck, peer), peer, CMD_MT_RING)) return;
     if (Leg(peer).role == Role::Caller) return OnInvitationRings(peer, record);
     StartUdpSetUp(peer);
-    Asked(SendTalk(peer), peer, CMD_MT_TALK, HandlerName(CMD_MT_RING), "TALKコマンドの送信に失敗した");
+    AskAboutJoiner(peer);
+}
+
+void CConference::AskAboutJoiner(const CPeer& joiner) {
+    CallLeg& leg = Leg(joiner);
+    if (leg.question) return;
+    // What follows is up to our user, and has a limit of its own.
+    MarkRung(joiner);
+    leg.question =
+        std::make_shared<CJoinQuestion>(m_clock, m_views.dialogs, JoinQuestion(joiner.address), JOIN_QUESTION_LIMIT,
+                                        [this, address = joiner.address](bool yes) { OnJoinAnswered(address, yes); });
+}
+
+// By the address, which the gateway vouches for, and by our user's own name for it; never by the name that the joiner
+// gives itself.
+std::string CConference::JoinQuestion(Text joiner) const {
+    const std::string name = m_peers.BookName(joiner);
+    std::string question = name.empty() ? "" : Format("『%s』\r\n", name.c_str());
+    return question.append(joiner).append("\r\nが会議への参加を求めています。\r\n参加させますか？");
+}
+
+// A refusal, or no answer, ends this leg alone: the teardown sends the joiner its End.
+void CConference::OnJoinAnswered(const std::string& joiner, bool yes) {
+    const CallLeg* leg = FindLeg(m_legs, joiner);
+    if (!leg || leg->role != Role::Joiner) return;
+    const std::optional<CPeer> peer = m_peers.Find(joiner);
+    if (yes && peer && m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_MT_TALKING)) {
+        WriteLogOPE("会議", "参加許可:" + joiner);
+        Asked(SendTalk(*peer), *peer, CMD_MT_TALK, HandlerName(CMD_MT_RING), "TALKコマンドの送信に失敗した");
+        return;
+    }
+    WriteLogOPE("会議", "参加拒否:" + joiner);
+    m_call.m_bEnded = true;
+    m_peers.Close(joiner);
 }
 
 void CConference::OnInvitationRings(const CPeer& peer, const T_CONTROL& record) {
