@@ -236,15 +236,16 @@ TEST_F(Conference, JoinerGetsInOnlyDuringATalk) {
     EXPECT_EQ(taro.talk.status, "花子\n他人\n");
 }
 
-TEST_F(Conference, JoinerOnItsWayInNeitherSwallowsTheEndButtonNorOutlivesTheTalk) {
+TEST_F(Conference, EndButtonEndsAJoinerOnItsWayInBeforeTheTalk) {
     stranger.conferenceMode = MT_MODE_JOIN;
-    for (const CPhone* phone : {&taro, &hanako}) stranger.RingUp(*phone, CMD_MT_NEGOTIATION);
+    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
     taro.Press(IDC_MENU_END);
-    for (const CPhone* phone : {&taro, &hanako}) {
-        stranger.Send(*phone, KIND_ACK, CMD_MT_TALK);
-        EXPECT_TRUE(IsAtRest(*phone));
-        EXPECT_EQ(phone->History().size(), 1U);
-    }
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1);
+    EXPECT_THAT(taro.dialogs.OpenQuestions(), IsEmpty());
+    EXPECT_TRUE(TalkTogether(taro, hanako));
+    taro.Press(IDC_MENU_END);
+    EXPECT_TRUE(IsAtRest(taro));
+    EXPECT_TRUE(IsAtRest(hanako));
 }
 
 TEST_F(Conference, InvitationCannotListPartiesWithoutEnd) {
