@@ -218,17 +218,23 @@ TEST_F(Conference, QuestionGoesWithTheJoinerOrTheTalk) {
     EXPECT_TRUE(IsAtRest(taro));
 }
 
-TEST_F(Conference, JoinerGetsInOnlyDuringATalk) {
+TEST_F(Conference, JoinerIsAnsweredInAnyStateButGetsFurtherOnlyDuringATalk) {
     LetStrangerJoin(jiro);
     EXPECT_TRUE(IsAtRest(jiro));
+    EXPECT_THAT(jiro.History(), IsEmpty());
+    EXPECT_THAT(jiro.devices.played, IsEmpty());
     CPhone& yuki = Add(YUKI);
     yuki.Dial(jiro.name);
     taro.Press(IDC_MENU_HOLD);
     for (CPhone* phone : {&jiro, &yuki, &taro}) {
         const CallState state = phone->State();
+        gateway.sent.clear();
         LetStrangerJoin(*phone);
         EXPECT_EQ(phone->State(), state);
-        EXPECT_EQ(stranger.Heard(*phone, KIND_ACK, CMD_MT_NEGOTIATION), 0);
+        EXPECT_EQ(stranger.Heard(*phone, KIND_ACK, CMD_MT_NEGOTIATION), 1);
+        EXPECT_EQ(stranger.Heard(*phone, KIND_NAK, CMD_MT_SET), 1);
+        EXPECT_FALSE(phone->missedPopup.mode);
+        EXPECT_FALSE(phone->Call().IsCallPeer(stranger.address));
     }
 
     taro.Press(IDC_MENU_HOLD);
