@@ -233,17 +233,19 @@ void CConference::OnControlMtTalk(const CPeer& peer, Kind kind) {
     }
 
     const bool joining = m_call.IsIn(CALL_STATE_MT_RINGING);
-    BeginTalk(peer);
+    BeginTalk(peer, kind);
     if (joining) m_history.AddIncomingHistory(peer.address, CCallHistory::MAIN_LINE);
 }
 
-// A recording terminal has no picture, so its coming does not change the layout.
-void CConference::BeginTalk(const CPeer& peer) {
+// A recording terminal has no picture, so its coming does not change the layout. The window is fitted to the screen
+// for a request from one all the same, but not for an answer.
+void CConference::BeginTalk(const CPeer& peer, Kind kind) {
     const bool hasPicture = peer.TerminalType() != TERMINAL_TYPE_RECORDER;
+    const bool fit = hasPicture || kind == KIND_ENQ;
     m_call.m_bCalling = false;
     AddTalkPartner(peer);
     if (hasPicture) m_views.talk.SetSingleLayout(false);
-    OpenTalkWindow(hasPicture ? std::optional(FitTalkWindowToScreen()) : std::nullopt, m_call.m_partnerLabel);
+    OpenTalkWindow(fit ? std::optional(FitTalkWindowToScreen()) : std::nullopt, m_call.m_partnerLabel);
     if (hasPicture) m_views.talk.OnFourPicture();
     m_states.EnterMtTalking();
     KeepFlowing(peer);

@@ -38,7 +38,7 @@ private:
     void AskAboutJoiner(const CPeer& joiner);
     std::string JoinQuestion(Text joiner) const;
     void OnJoinAnswered(const std::string& joiner, bool yes);
-    void BeginTalk(const CPeer& peer);
+    void BeginTalk(const CPeer& peer, Kind kind);
     DspMode FitTalkWindowToScreen() const;
 
     CClock& m_clock;

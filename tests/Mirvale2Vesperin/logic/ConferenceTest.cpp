@@ -254,6 +254,19 @@ TEST_F(Conference, EndButtonEndsAJoinerOnItsWayInBeforeTheTalk) {
     EXPECT_TRUE(IsAtRest(hanako));
 }
 
+// It has no pictures of its own, but the window is fitted to the screen as for any other partner.
+TEST_F(Conference, RecordingTerminalThatAnswersAnInvitationKeepsTheLayout) {
+    stranger.terminalType = TERMINAL_TYPE_RECORDER;
+    stranger.Greet(taro);
+    taro.Dial(STRANGER.name);
+    stranger.LetRing(taro, CMD_MT_NEGOTIATION);
+    taro.talk.dspMode.reset();
+    stranger.Send(taro, KIND_ENQ, CMD_MT_TALK);
+    EXPECT_TRUE(taro.Call().IsTalkPartner(stranger.address));
+    EXPECT_EQ(taro.talk.dspMode, DSP_MODE_640);
+    EXPECT_TRUE(taro.talk.singleLayout);
+}
+
 TEST_F(Conference, InvitationCannotListPartiesWithoutEnd) {
     for (int party = 0; party < 5000; ++party) stranger.others.push_back(std::to_string(party));
     stranger.RingUp(jiro, CMD_MT_NEGOTIATION);

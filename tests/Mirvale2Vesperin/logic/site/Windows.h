@@ -47,7 +47,7 @@ struct CTalkWindow final : CTalkView {
     void SetStatusText(Text text) override { status = text; }
     void EnableButton(TalkButton button, bool enable) override { disabled[button] = !enable; }
     void SetSingleLayout(bool single) override { singleLayout = single; }
-    void SetDspMode(DspMode) override {}
+    void SetDspMode(DspMode mode) override { dspMode = mode; }
     void ShowTalkControls() override {}
     void OnFourPicture() override {}
     void ShowAllSlots() override {}
@@ -63,6 +63,7 @@ struct CTalkWindow final : CTalkView {
 
     bool shown = false, singleLayout = true, recordButtonShown = false, recording = false, partnerRecording = false;
     std::string partner, status;
+    std::optional<DspMode> dspMode;
     std::map<TalkButton, bool> disabled;
     std::array<std::shared_ptr<CPane>, PANES> panes;
 };
