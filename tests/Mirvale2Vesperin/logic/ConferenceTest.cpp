@@ -149,6 +149,8 @@ TEST_F(Conference, JoinerThatNobodyLetsInHearsAndSeesNothing) {
     stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
     stranger.AskForMedia(taro);
     stranger.Send(taro, KIND_ENQ, CMD_CHAT);
+    taro.Press(IDC_MENU_CHAT);
+    EXPECT_EQ(taro.dialogs.chats.back()->parties.partnerAddress, hanako.address);
     taro.devices.Speak();
     Pass(19s);
     EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), 0);
