@@ -202,6 +202,7 @@ TEST_F(Conference, RefusedJoinerIsEndedAndTheTalkGoesOn) {
 TEST_F(Conference, QuestionGoesWithTheJoinerOrTheTalk) {
     const std::pair<Text, Task> endings[] = {
         {"joiner ends", [&] { stranger.Send(taro, KIND_ENQ, CMD_MT_END); }},
+        {"joiner asks to talk itself", [&] { stranger.Send(taro, KIND_ENQ, CMD_MT_TALK); }},
         {"joiner goes offline", [&] { gateway.unplugged = {stranger.address}, Pass(15s); }},
         {"talk ends", [&] { hanako.Press(IDC_MENU_END); }},
     };
