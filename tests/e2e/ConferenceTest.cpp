@@ -97,6 +97,15 @@ TEST_F(Conference, NewcomerTurnedAwayByOnePartyStaysWithTheOthers) {
     EXPECT_FALSE(hanako.Talk().IsShowing(JIRO.name));
 }
 
+TEST_F(Conference, NewcomerWhoLeavesTakesTheQuestionAlong) {
+    LetJiroJoin();
+    // The first press ends only what is on its way, here the call with Hanako.
+    jiro.HangUp();
+    EXPECT_TRUE(hanako.Question().Vanishes());
+    EXPECT_TRUE(InTouch({&taro, &hanako}) && InTouch({&taro, &jiro}));
+    EXPECT_FALSE(hanako.Talk().IsShowing(JIRO.name));
+}
+
 TEST_F(Conference, AnInvitationThatComesToNothingLeavesTheTalkAsItWas) {
     taro.Profile().HandOutCommonBook({TARO, HANAKO, JIRO, KEIKO, SABURO});
     site.StartPhones();
