@@ -35,7 +35,13 @@ TEST_F(Conference, GrowsToFiveWhoAllSeeEachOtherAndShrinksAgain) {
     EXPECT_THAT(hanako.dialogs.OpenQuestions(), ElementsAre(HasSubstr(jiro.address)));
     hanako.AnswerQuestions(true);
     Connect(jiro, yuki);
-    Connect(hanako, ken);
+    // Each of the four but the inviter is asked about the fifth, once.
+    hanako.Dial(ken.name);
+    ken.Press(IDC_MENU_TALK);
+    for (CPhone* member : {&taro, &hanako, &jiro, &yuki}) {
+        EXPECT_EQ(member->dialogs.questions.size(), member == &hanako ? 0U : 1U) << member->name;
+        member->AnswerQuestions(true);
+    }
 
     EXPECT_TRUE(Talks(taro, CALL_STATE_MT_TALKING, {&hanako, &jiro, &yuki, &ken}));
     EXPECT_TRUE(Talks(yuki, CALL_STATE_MT_TALKING, {&taro, &hanako, &jiro, &ken}));
