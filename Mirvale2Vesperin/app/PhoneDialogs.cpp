@@ -20,6 +20,10 @@ namespace mirvale {
 CPhoneDialogs::CPhoneDialogs(CClock& clock, CPhoneCommands& commands, CSystemDevices& devices, QWidget& mainWindow)
     : m_clock(clock), m_commands(commands), m_devices(devices), m_mainWindow(mainWindow) {}
 
+CPhoneDialogs::~CPhoneDialogs() {
+    for (auto& [id, dialog] : std::exchange(m_mapQuestion, {})) delete dialog.data();
+}
+
 // A window that belonged to a blocked one would be blocked with it.
 QWidget* CPhoneDialogs::Owner() const {
     QWidget* modal = QApplication::activeModalWidget();
@@ -44,6 +48,27 @@ void CPhoneDialogs::ShowWarning(Text message) {
 
 bool CPhoneDialogs::Confirm(Text question) {
     return CDialogConfirm(Owner(), question).exec() == QDialog::Accepted;
+}
+
+// Without an owner: a question about the talk must not wait for, nor block, a dialog that happens to be open.
+CDialogViews::QuestionId CPhoneDialogs::Ask(Text question, std::function<void(bool)> onAnswer) {
+    const QuestionId id = ++m_nLastQuestion;
+    auto* dialog = new CDialogConfirm(nullptr, question);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [this, id, onAnswer = std::move(onAnswer)](int result) {
+        if (m_mapQuestion.erase(id)) onAnswer(result == QDialog::Accepted);
+    });
+    m_mapQuestion.emplace(id, dialog);
+    dialog->show();
+    return id;
+}
+
+void CPhoneDialogs::Withdraw(QuestionId question) {
+    const auto found = m_mapQuestion.find(question);
+    if (found == m_mapQuestion.end()) return;
+    const QPointer<QDialog> dialog = found->second;
+    m_mapQuestion.erase(found);
+    delete dialog.data();
 }
 
 bool CPhoneDialogs::AskForUpdate(Text caption, Text question) {

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QPointer>
 
+#include <map>
+
 #include "Mirvale2Vesperin/dialogs/DialogSettingGateway.h"
 #include "Mirvale2Vesperin/mainwindow/PhoneViews.h"
 
@@ -17,11 +19,16 @@ class CSystemDevices;
 class CPhoneDialogs final : public CDialogViews {
 public:
     CPhoneDialogs(CClock& clock, CPhoneCommands& commands, CSystemDevices& devices, QWidget& mainWindow);
+    ~CPhoneDialogs() override;
+    CPhoneDialogs(const CPhoneDialogs&) = delete;
+    CPhoneDialogs& operator=(const CPhoneDialogs&) = delete;
 
     void ShowError(Text message, int retryCode) override;
     void ShowNotice(Text message) override;
     void ShowWarning(Text message) override;
     bool Confirm(Text question) override;
+    QuestionId Ask(Text question, std::function<void(bool)> onAnswer) override;
+    void Withdraw(QuestionId question) override;
     bool AskForUpdate(Text caption, Text question) override;
 
     std::optional<Path> ChooseFileToSend() override;
@@ -57,6 +64,9 @@ private:
     QDialog* m_pOpenDialog = nullptr;  // the editor, the search, the settings or the history
     QPointer<QDialog> m_dlgError;      // belongs to its owner window
     GatewayDialogMemory m_gatewayMemory;
+    // The questions that nobody waits for. They have no owner window, and belong to this object.
+    std::map<QuestionId, QPointer<QDialog>> m_mapQuestion;
+    QuestionId m_nLastQuestion = 0;
 };
 
 }  // namespace mirvale

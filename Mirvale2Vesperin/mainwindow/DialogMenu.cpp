@@ -29,7 +29,7 @@ CDialogMenu::CDialogMenu(CClock& clock, CPhoneDevices& devices, const PhoneViews
       m_context{m_telephone, m_peers, m_call, m_states, m_media,     m_liveness,
                 m_history,   m_tones, m_tray, m_me,     m_selection, m_views},
       m_twoParty(m_context),
-      m_conference(m_context),
+      m_conference(m_context, clock),
       m_extension(m_context, m_twoParty),
       m_fileTransfer(m_context),
       m_teardown(m_context, m_fileTransfer, m_recording),

@@ -47,13 +47,17 @@ bool CPeers::IsRecorder(Text address) const {
 }
 
 std::string CPeers::GetDisplayName(Text address) const {
-    if (std::string name = m_myPhoneBook.GetName(address); !name.empty()) return name;
+    if (std::string name = BookName(address); !name.empty()) return name;
     if (const std::optional<CPeer> peer = Find(address)) {
         return peer->info->m_strAltAddress.empty() ? peer->info->m_strName : peer->info->m_strAltName;
     }
     std::string user;
     std::string sub;
     return SplitAddress(address, user, sub) ? user : std::string(address);
+}
+
+std::string CPeers::BookName(Text address) const {
+    return m_myPhoneBook.GetName(address);
 }
 
 bool CPeers::Connect(const CPeer& peer) {

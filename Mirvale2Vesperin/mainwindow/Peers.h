@@ -42,6 +42,8 @@ public:
     std::vector<CPeer> FindOrClose(std::span<const std::string> addresses);
     bool IsRecorder(Text address) const;
     std::string GetDisplayName(Text address) const;
+    // The name under which our user keeps the address; empty when it is not in the own book.
+    std::string BookName(Text address) const;
 
     // Makes sure that records can travel to the peer.
     bool Connect(const CPeer& peer);

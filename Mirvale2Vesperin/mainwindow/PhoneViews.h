@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -194,6 +195,11 @@ public:
     virtual void ShowNotice(Text message) = 0;
     virtual void ShowWarning(Text message) = 0;  // under the caption "警告"
     virtual bool Confirm(Text question) = 0;
+    // The same question in the same window, but nobody waits for it: `onAnswer` runs with true for yes once the user
+    // answers. Several may be open at once. A question that is withdrawn goes from the screen and is never answered.
+    using QuestionId = int;
+    virtual QuestionId Ask(Text question, std::function<void(bool)> onAnswer) = 0;
+    virtual void Withdraw(QuestionId question) = 0;
     virtual bool AskForUpdate(Text caption, Text question) = 0;
 
     virtual std::optional<Path> ChooseFileToSend() = 0;

@@ -103,6 +103,8 @@ void CStage::Invite(std::size_t number) {
     Press(IDC_MENU_TALK);
     Taro().Window("確認").Press("Return");
     LetAnswer(Phone(number));
+    // The others did not invite the newcomer, and are asked whether to let it in.
+    for (std::size_t member = 1; member < number; ++member) Phone(member).Window("確認").Press("Return");
 }
 
 void CStage::LetAnswer(CPhone& other) {

@@ -1,4 +1,5 @@
 #include "tests/e2e/harness/SiteTest.h"
+#include "tests/e2e/harness/Wall.h"
 
 namespace mirvale::test {
 namespace {
@@ -9,6 +10,27 @@ protected:
     static void Invite(const CPhone& inviter, const CPhone& guest) {
         inviter.Dial(guest);
         inviter.Question().Click("はい");
+    }
+
+    // Taro talks with Hanako and invites Jiro, who joins: Hanako has not invited Jiro, and is asked.
+    void LetJiroJoin() {
+        site.StartPhones();
+        taro.Call(hanako);
+        taro.Talk().Click("電話帳へ");
+        Invite(taro, jiro);
+        jiro.Answer();
+        ASSERT_TRUE(hanako.Question().Shows(Format("『%s』", std::string(JIRO.name).c_str())));
+        ASSERT_TRUE(hanako.Question().Shows(JIRO.Address()));
+        // Quickly: the question is open for 20 seconds.
+        ASSERT_TRUE(jiro.Hears(taro));
+    }
+
+    // Of all that Hanako's phone sends, with Taro silent.
+    bool JiroGetsNothingOfHanako() {
+        taro.Microphone().Silence();
+        const bool silent = jiro.HearsNothing() && !CWall(jiro.Talk().Screenshot(), HANAKO.colour).IsVisible();
+        taro.Microphone().Hum(TARO.hertz);
+        return silent;
     }
 
     CPhone& taro = site.AddPhone(TARO);
@@ -32,6 +54,10 @@ TEST_F(Conference, FivePeopleSeeAndHearEachOtherAndLeaveOneByOne) {
         ASSERT_TRUE(guest->CallPopup().Shows(std::string(inviter.Who().name) + "から会議呼出です。"));
         EXPECT_FALSE(guest->Microphone().IsInUse());
         guest->Answer();
+        // Everybody but the inviter lets the guest in.
+        for (const CPhone* member : members) {
+            if (member != &inviter) member->Question().Click("はい");
+        }
         for (const CPhone* member : members) {
             ASSERT_TRUE(member->Talk().Shows(guest->Who().name) && guest->Talk().Shows(member->Who().name));
         }
@@ -51,6 +77,33 @@ TEST_F(Conference, FivePeopleSeeAndHearEachOtherAndLeaveOneByOne) {
     }
     jiro.HangUp();
     EXPECT_TRUE(jiro.ReturnsToIdle() && saburo.ReturnsToIdle());
+}
+
+TEST_F(Conference, NewcomerGetsNothingFromAPartyUntilItsUserLetsThemIn) {
+    LetJiroJoin();
+    EXPECT_TRUE(JiroGetsNothingOfHanako());
+    hanako.Question().Click("はい");
+    EXPECT_TRUE(InTouch({&taro, &hanako, &jiro}));
+    EXPECT_TRUE(hanako.Talk().Shows(JIRO.name));
+}
+
+TEST_F(Conference, NewcomerTurnedAwayByOnePartyStaysWithTheOthers) {
+    LetJiroJoin();
+    hanako.Question().Click("いいえ");
+    ASSERT_TRUE(hanako.Question().Vanishes());
+    EXPECT_TRUE(InTouch(taro, hanako));
+    EXPECT_TRUE(InTouch(taro, jiro));
+    EXPECT_TRUE(JiroGetsNothingOfHanako());
+    EXPECT_FALSE(hanako.Talk().IsShowing(JIRO.name));
+}
+
+TEST_F(Conference, NewcomerWhoLeavesTakesTheQuestionAlong) {
+    LetJiroJoin();
+    // The first press ends only what is on its way, here the call with Hanako.
+    jiro.HangUp();
+    EXPECT_TRUE(hanako.Question().Vanishes());
+    EXPECT_TRUE(InTouch({&taro, &hanako}) && InTouch({&taro, &jiro}));
+    EXPECT_FALSE(hanako.Talk().IsShowing(JIRO.name));
 }
 
 TEST_F(Conference, AnInvitationThatComesToNothingLeavesTheTalkAsItWas) {

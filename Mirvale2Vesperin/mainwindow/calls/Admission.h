@@ -3,8 +3,8 @@
 //   - an answer counts only from a peer to which this side sent that request;
 //   - a request that moves a call counts only from a peer of that call, in the right role and state.
 //
-// A peer gets the role that lets it start sound and pictures only when the user calls it or answers it. That is why
-// nobody can switch on the microphone or the camera from outside. UI thread only.
+// A peer gets the role that lets it start sound and pictures only when the user calls it, answers it or lets it join
+// the talk. That is why nobody can switch on the microphone or the camera from outside. UI thread only.
 #pragma once
 
 #include "Mirvale2Vesperin/mainwindow/Peers.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ enum class Role {
     Announced,  // our inviter says that it takes part; we have not spoken to it yet
 };
 
+class CJoinQuestion;
+
 // One peer with whom a call is being set up.
 struct CallLeg {
     std::string address;
@@ -30,6 +33,7 @@ struct CallLeg {
     int secondsInSetUp = 0;
     bool inHistory = false;
     int recordPermit = 0;
+    std::shared_ptr<CJoinQuestion> question;  // a joiner's, while our user decides whether to let it in
 };
 
 using CallLegs = std::vector<CallLeg>;

@@ -1,6 +1,8 @@
 #include "Mirvale2Vesperin/mainwindow/calls/Conference.h"
 
+#include "Mirvale2Vesperin/mainwindow/PhoneLog.h"
 #include "Mirvale2Vesperin/mainwindow/calls/Admission.h"
+#include "Mirvale2Vesperin/mainwindow/calls/JoinQuestion.h"
 
 namespace mirvale {
 namespace {
@@ -22,6 +24,9 @@ constexpr FamilyRecords CONFERENCE_RECORDS{
 constexpr std::size_t MAX_TALK_PARTNERS = 5;
 constexpr std::uint16_t CONFERENCE_TERMINAL_TYPES[] = {32, 34, 48, 80, 53, TERMINAL_TYPE_RECORDER};
 
+// How long a joiner waits for our user, who may be away from the screen, before it is turned away.
+constexpr Millis JOIN_QUESTION_LIMIT = 20s;
+
 // The smallest screen on which the large in-call window fits.
 constexpr CDesktopView::Size LARGE_SCREEN{972, 732};
 
@@ -34,8 +39,13 @@ bool CanConfer(const CPeer& peer) {
 
 }  // namespace
 
-CConference::CConference(const CallContext& context)
-    : CCallFamily(context, CONFERENCE_RECORDS, context.m_call.m_listMtCalling) {}
+CConference::CConference(const CallContext& context, CClock& clock)
+    : CCallFamily(context, CONFERENCE_RECORDS, context.m_call.m_listMtCalling), m_clock(clock) {}
+
+// The questions answer into this object.
+CConference::~CConference() {
+    for (CallLeg& leg : m_legs) leg.question.reset();
+}
 
 bool CConference::SendSet(const CPeer& peer) {
     return m_telephone.SendControlMtSetENQ(peer.address, m_call.m_strAudioCodec, m_call.m_strImageCodec, peer.Via());
@@ -124,18 +134,19 @@ void CConference::OnControlMtNego(const CPeer& peer, const T_CONTROL& record) {
     OnNegotiationAccepted(peer);
 }
 
-// A joiner is let into a running talk without a question: the other terminals rely on that.
+// A joiner is answered in any state, as the other terminals expect. Unless we talk it is not filed, so its next request
+// is refused; while we talk it gets as far as the Ring, and no further unless our user lets it in.
 void CConference::OnNegotiationRequest(const CPeer& peer, std::uint16_t mode) {
     if (RefuseUnknownCodec(peer)) return;
     const bool invited = mode == MT_MODE_INVITE && m_call.IsIn(CALL_STATE_IDLE);
-    const bool joined = mode == MT_MODE_JOIN && m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_MT_TALKING) &&
-                        !m_call.IsCallPeer(peer.address);
+    const bool joined = mode == MT_MODE_JOIN && !m_call.IsCallPeer(peer.address);
     if (!invited && !joined) return RefuseAsBusy(peer, "から会議着信がありました。");
 
     const std::string& codec = peer.info->m_strAudioCodec;
     const bool sent = m_telephone.SendControlMtNegotiationACK(
         peer.address, m_me.m_strMyName, OWN_VERSION, OWN_TERMINAL_TYPE, codec, m_call.m_strImageCodec, peer.Via(), {});
     if (!Answered(sent, peer, CMD_MT_NEGOTIATION)) return;
+    if (!invited && !m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_MT_TALKING)) return;
     m_call.m_strAudioCodec = codec;
     m_legs.push_back({.address = peer.address, .role = invited ? Role::Caller : Role::Joiner, .negotiated = true});
     if (!invited) return;
@@ -159,7 +170,40 @@ void CConference::OnControlMtRing(const CPeer& peer, const T_CONTROL& record) {
     if (!Answered(Send(m_records.ringAck, peer), peer, CMD_MT_RING)) return;
     if (Leg(peer).role == Role::Caller) return OnInvitationRings(peer, record);
     StartUdpSetUp(peer);
-    Asked(SendTalk(peer), peer, CMD_MT_TALK, HandlerName(CMD_MT_RING), "TALKコマンドの送信に失敗した");
+    AskAboutJoiner(peer);
+}
+
+void CConference::AskAboutJoiner(const CPeer& joiner) {
+    CallLeg& leg = Leg(joiner);
+    if (leg.question) return;
+    // What follows is up to our user, and has a limit of its own.
+    MarkRung(joiner);
+    leg.question =
+        std::make_shared<CJoinQuestion>(m_clock, m_views.dialogs, JoinQuestion(joiner.address), JOIN_QUESTION_LIMIT,
+                                        [this, address = joiner.address](bool yes) { OnJoinAnswered(address, yes); });
+}
+
+// By the address, which the gateway vouches for, and by our user's own name for it; never by the name that the joiner
+// gives itself.
+std::string CConference::JoinQuestion(Text joiner) const {
+    const std::string name = m_peers.BookName(joiner);
+    std::string question = name.empty() ? "" : Format("『%s』\r\n", name.c_str());
+    return question.append(joiner).append("\r\nが会議への参加を求めています。\r\n参加させますか？");
+}
+
+// A refusal, or no answer, ends this leg alone: the teardown sends the joiner its End.
+void CConference::OnJoinAnswered(const std::string& joiner, bool yes) {
+    const CallLeg* leg = FindLeg(m_legs, joiner);
+    if (!leg || leg->role != Role::Joiner) return;
+    const std::optional<CPeer> peer = m_peers.Find(joiner);
+    if (yes && peer && m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_MT_TALKING)) {
+        WriteLogOPE("会議", "参加許可:" + joiner);
+        Asked(SendTalk(*peer), *peer, CMD_MT_TALK, HandlerName(CMD_MT_RING), "TALKコマンドの送信に失敗した");
+        return;
+    }
+    WriteLogOPE("会議", "参加拒否:" + joiner);
+    m_call.m_bEnded = true;
+    m_peers.Close(joiner);
 }
 
 void CConference::OnInvitationRings(const CPeer& peer, const T_CONTROL& record) {
@@ -189,17 +233,19 @@ void CConference::OnControlMtTalk(const CPeer& peer, Kind kind) {
     }
 
     const bool joining = m_call.IsIn(CALL_STATE_MT_RINGING);
-    BeginTalk(peer);
+    BeginTalk(peer, kind);
     if (joining) m_history.AddIncomingHistory(peer.address, CCallHistory::MAIN_LINE);
 }
 
-// A recording terminal has no picture, so its coming does not change the layout.
-void CConference::BeginTalk(const CPeer& peer) {
+// A recording terminal has no picture, so its coming does not change the layout. The window is fitted to the screen
+// for a request from one all the same, but not for an answer.
+void CConference::BeginTalk(const CPeer& peer, Kind kind) {
     const bool hasPicture = peer.TerminalType() != TERMINAL_TYPE_RECORDER;
+    const bool fit = hasPicture || kind == KIND_ENQ;
     m_call.m_bCalling = false;
     AddTalkPartner(peer);
     if (hasPicture) m_views.talk.SetSingleLayout(false);
-    OpenTalkWindow(hasPicture ? std::optional(FitTalkWindowToScreen()) : std::nullopt, m_call.m_partnerLabel);
+    OpenTalkWindow(fit ? std::optional(FitTalkWindowToScreen()) : std::nullopt, m_call.m_partnerLabel);
     if (hasPicture) m_views.talk.OnFourPicture();
     m_states.EnterMtTalking();
     KeepFlowing(peer);

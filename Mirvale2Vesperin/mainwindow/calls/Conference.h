@@ -1,5 +1,7 @@
 // A talk that grows by invitation. The invitee is told who takes part and calls each of them itself, so that everybody
-// ends up with a call, and media channels, to everybody else. UI thread only.
+// ends up with a call, and media channels, to everybody else. Nobody can tell whether such a joiner was really
+// invited, so each party's user is asked before the joiner gets our Talk request, and with it anything of the talk.
+// UI thread only.
 #pragma once
 
 #include "Mirvale2Vesperin/mainwindow/calls/CallFamily.h"
@@ -8,7 +10,10 @@ namespace mirvale {
 
 class CConference final : public CCallFamily {
 public:
-    explicit CConference(const CallContext& context);
+    CConference(const CallContext& context, CClock& clock);
+    ~CConference();
+    CConference(const CConference&) = delete;
+    CConference& operator=(const CConference&) = delete;
 
     // The call button during a talk, and while an invitation rings.
     void InviteSelection();
@@ -30,8 +35,13 @@ private:
     Text FindObstacle();
     void OnNegotiationRequest(const CPeer& peer, std::uint16_t mode);
     void OnInvitationRings(const CPeer& peer, const T_CONTROL& record);
-    void BeginTalk(const CPeer& peer);
+    void AskAboutJoiner(const CPeer& joiner);
+    std::string JoinQuestion(Text joiner) const;
+    void OnJoinAnswered(const std::string& joiner, bool yes);
+    void BeginTalk(const CPeer& peer, Kind kind);
     DspMode FitTalkWindowToScreen() const;
+
+    CClock& m_clock;
 };
 
 }  // namespace mirvale

@@ -27,11 +27,8 @@ void CTeardown::HangUp() {
     if (!m_call.m_listFilePartner.empty()) return m_fileTransfer.Interrupt();
     if (!m_call.m_strExPartner.empty()) return EndEach({m_call.m_strExPartner}, endExtension);
     if (!m_call.m_listExCalling.empty()) return EndEach(AddressesOf(m_call.m_listExCalling), endExtension);
-    if (!m_call.m_listMtCalling.empty()) {
-        EndEach(AddressesOf(m_call.m_listMtCalling), endConference);
-        // The user cannot see who is on the way into a running talk, and means the talk.
-        if (!m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_HOLD, CALL_STATE_MT_TALKING)) return;
-    }
+    // Those on their way in go first, also from a running talk; a second press ends the talk.
+    if (!m_call.m_listMtCalling.empty()) return EndEach(AddressesOf(m_call.m_listMtCalling), endConference);
     if (!m_call.m_listCalling.empty()) return EndEach(AddressesOf(m_call.m_listCalling), end);
     EndEach(m_call.m_listTalkPartner, end);
     if (!m_call.CallPeers().empty()) return;

@@ -7,9 +7,10 @@ namespace {
 struct Conference : Office {
     Conference() { Connect(taro, hanako); }
 
-    void LetStrangerJoin(const CPhone& phone) {
+    void LetStrangerJoin(CPhone& phone) {
         stranger.conferenceMode = MT_MODE_JOIN;
         stranger.RingUp(phone, CMD_MT_NEGOTIATION);
+        phone.AnswerQuestions(true);
         stranger.Send(phone, KIND_ACK, CMD_MT_TALK);
         stranger.AskForMedia(phone);
     }
@@ -30,8 +31,17 @@ TEST_F(Conference, GrowsToFiveWhoAllSeeEachOtherAndShrinksAgain) {
     EXPECT_EQ(jiro.callPopup.text, "太郎から会議呼出です。");
     EXPECT_EQ(jiro.devices.captures, 0);
     jiro.Press(IDC_MENU_TALK);
+    EXPECT_THAT(taro.dialogs.OpenQuestions(), IsEmpty());
+    EXPECT_THAT(hanako.dialogs.OpenQuestions(), ElementsAre(HasSubstr(jiro.address)));
+    hanako.AnswerQuestions(true);
     Connect(jiro, yuki);
-    Connect(hanako, ken);
+    // Each of the four but the inviter is asked about the fifth, once.
+    hanako.Dial(ken.name);
+    ken.Press(IDC_MENU_TALK);
+    for (CPhone* member : {&taro, &hanako, &jiro, &yuki}) {
+        EXPECT_EQ(member->dialogs.questions.size(), member == &hanako ? 0U : 1U) << member->name;
+        member->AnswerQuestions(true);
+    }
 
     EXPECT_TRUE(Talks(taro, CALL_STATE_MT_TALKING, {&hanako, &jiro, &yuki, &ken}));
     EXPECT_TRUE(Talks(yuki, CALL_STATE_MT_TALKING, {&taro, &hanako, &jiro, &ken}));
@@ -134,17 +144,107 @@ TEST_F(Conference, QuestionThatOutlivesItsTalkInvitesNobody) {
     EXPECT_TRUE(IsAtRest(jiro));
 }
 
-TEST_F(Conference, JoinerGetsInOnlyDuringATalk) {
+constexpr Text ASKS_TO_JOIN = "\r\nが会議への参加を求めています。\r\n参加させますか？";
+
+TEST_F(Conference, JoinerThatNobodyLetsInHearsAndSeesNothing) {
+    stranger.conferenceMode = MT_MODE_JOIN;
+    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ACK, CMD_MT_RING), 1);
+    EXPECT_THAT(taro.dialogs.OpenQuestions(),
+                ElementsAre("『他人』\r\n" + stranger.address + std::string(ASKS_TO_JOIN)));
+    // As though it had been asked to.
+    stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
+    stranger.AskForMedia(taro);
+    stranger.Send(taro, KIND_ENQ, CMD_CHAT);
+    taro.Press(IDC_MENU_CHAT);
+    EXPECT_EQ(taro.dialogs.chats.back()->parties.partnerAddress, hanako.address);
+    taro.devices.Speak();
+    Pass(19s);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), 0);
+    EXPECT_EQ(stranger.sounds + stranger.pictureFragments, 0);
+    EXPECT_EQ(taro.talk.status, "通話中です。");
+
+    Pass(1s);
+    EXPECT_THAT(taro.dialogs.OpenQuestions(), IsEmpty());
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1);
+    EXPECT_TRUE(TalkTogether(taro, hanako));
+    EXPECT_EQ(stranger.sounds + stranger.pictureFragments, 0);
+}
+
+TEST_F(Conference, JoinerThatTheUserLetsInHearsAndSees) {
+    stranger.conferenceMode = MT_MODE_JOIN;
+    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+    taro.AnswerQuestions(true);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), 1);
+    stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
+    stranger.AskForMedia(taro);
+    taro.devices.Speak();
+    Pass(2s);
+    EXPECT_EQ(taro.State(), CALL_STATE_MT_TALKING);
+    EXPECT_TRUE(taro.Call().IsTalkPartner(stranger.address));
+    EXPECT_GT(stranger.sounds, 0);
+    EXPECT_GT(stranger.pictures, 0);
+    EXPECT_EQ(taro.talk.status, "花子\n他人\n");
+}
+
+// Never by the name that the joiner gives itself.
+TEST_F(Conference, JoinerOutsideTheBookIsNamedByItsAddressAlone) {
+    CStranger outsider(gateway, {"nanashi", "名無し"});
+    outsider.conferenceMode = MT_MODE_JOIN;
+    outsider.RingUp(taro, CMD_MT_NEGOTIATION);
+    EXPECT_THAT(taro.dialogs.OpenQuestions(), ElementsAre(outsider.address + std::string(ASKS_TO_JOIN)));
+}
+
+TEST_F(Conference, RefusedJoinerIsEndedAndTheTalkGoesOn) {
+    stranger.conferenceMode = MT_MODE_JOIN;
+    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+    taro.AnswerQuestions(false);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), 0);
+    EXPECT_TRUE(TalkTogether(taro, hanako));
+    EXPECT_EQ(std::ranges::count(taro.devices.played, "close"), 0);
+    EXPECT_THAT(taro.Call().m_listMtCalling, IsEmpty());
+}
+
+TEST_F(Conference, QuestionGoesWithTheJoinerOrTheTalk) {
+    const std::pair<Text, Task> endings[] = {
+        {"joiner ends", [&] { stranger.Send(taro, KIND_ENQ, CMD_MT_END); }},
+        {"joiner asks to talk itself", [&] { stranger.Send(taro, KIND_ENQ, CMD_MT_TALK); }},
+        {"joiner goes offline", [&] { gateway.unplugged = {stranger.address}, Pass(15s); }},
+        {"talk ends", [&] { hanako.Press(IDC_MENU_END); }},
+    };
+    for (const auto& [how, end] : endings) {
+        gateway.unplugged.clear();
+        if (!taro.Call().IsTalkPartner(hanako.address)) Connect(taro, hanako);
+        stranger.conferenceMode = MT_MODE_JOIN;
+        stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+        ASSERT_EQ(taro.dialogs.questions.size(), 1U) << how;
+        end();
+        EXPECT_THAT(taro.dialogs.OpenQuestions(), IsEmpty()) << how;
+        EXPECT_FALSE(taro.Call().IsCallPeer(stranger.address)) << how;
+        Pass(20s);
+        EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), 0) << how;
+    }
+    EXPECT_TRUE(IsAtRest(taro));
+}
+
+TEST_F(Conference, JoinerIsAnsweredInAnyStateButGetsFurtherOnlyDuringATalk) {
     LetStrangerJoin(jiro);
     EXPECT_TRUE(IsAtRest(jiro));
+    EXPECT_THAT(jiro.History(), IsEmpty());
+    EXPECT_THAT(jiro.devices.played, IsEmpty());
     CPhone& yuki = Add(YUKI);
     yuki.Dial(jiro.name);
     taro.Press(IDC_MENU_HOLD);
-    for (const CPhone* phone : {&jiro, &yuki, &taro}) {
+    for (CPhone* phone : {&jiro, &yuki, &taro}) {
         const CallState state = phone->State();
+        gateway.sent.clear();
         LetStrangerJoin(*phone);
         EXPECT_EQ(phone->State(), state);
-        EXPECT_EQ(stranger.Heard(*phone, KIND_ACK, CMD_MT_NEGOTIATION), 0);
+        EXPECT_EQ(stranger.Heard(*phone, KIND_ACK, CMD_MT_NEGOTIATION), 1);
+        EXPECT_EQ(stranger.Heard(*phone, KIND_NAK, CMD_MT_SET), 1);
+        EXPECT_FALSE(phone->missedPopup.mode);
+        EXPECT_FALSE(phone->Call().IsCallPeer(stranger.address));
     }
 
     taro.Press(IDC_MENU_HOLD);
@@ -152,15 +252,29 @@ TEST_F(Conference, JoinerGetsInOnlyDuringATalk) {
     EXPECT_EQ(taro.talk.status, "花子\n他人\n");
 }
 
-TEST_F(Conference, JoinerOnItsWayInNeitherSwallowsTheEndButtonNorOutlivesTheTalk) {
+TEST_F(Conference, EndButtonEndsAJoinerOnItsWayInBeforeTheTalk) {
     stranger.conferenceMode = MT_MODE_JOIN;
-    for (const CPhone* phone : {&taro, &hanako}) stranger.RingUp(*phone, CMD_MT_NEGOTIATION);
+    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
     taro.Press(IDC_MENU_END);
-    for (const CPhone* phone : {&taro, &hanako}) {
-        stranger.Send(*phone, KIND_ACK, CMD_MT_TALK);
-        EXPECT_TRUE(IsAtRest(*phone));
-        EXPECT_EQ(phone->History().size(), 1U);
-    }
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1);
+    EXPECT_THAT(taro.dialogs.OpenQuestions(), IsEmpty());
+    EXPECT_TRUE(TalkTogether(taro, hanako));
+    taro.Press(IDC_MENU_END);
+    EXPECT_TRUE(IsAtRest(taro));
+    EXPECT_TRUE(IsAtRest(hanako));
+}
+
+// It has no pictures of its own, but the window is fitted to the screen as for any other partner.
+TEST_F(Conference, RecordingTerminalThatAnswersAnInvitationKeepsTheLayout) {
+    stranger.terminalType = TERMINAL_TYPE_RECORDER;
+    stranger.Greet(taro);
+    taro.Dial(STRANGER.name);
+    stranger.LetRing(taro, CMD_MT_NEGOTIATION);
+    taro.talk.dspMode.reset();
+    stranger.Send(taro, KIND_ENQ, CMD_MT_TALK);
+    EXPECT_TRUE(taro.Call().IsTalkPartner(stranger.address));
+    EXPECT_EQ(taro.talk.dspMode, DSP_MODE_640);
+    EXPECT_TRUE(taro.talk.singleLayout);
 }
 
 TEST_F(Conference, InvitationCannotListPartiesWithoutEnd) {

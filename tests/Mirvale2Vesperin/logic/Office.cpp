@@ -14,7 +14,8 @@ testing::AssertionResult Describe(const CPhone& phone) {
 
 testing::AssertionResult IsAtRest(const CPhone& phone) {
     const bool somethingShown = phone.talk.shown || phone.callPopup.mode || phone.filePopup.mode ||
-                                phone.recordPopup.mode || phone.talk.recording || phone.talk.partnerRecording;
+                                phone.recordPopup.mode || phone.talk.recording || phone.talk.partnerRecording ||
+                                !phone.dialogs.questions.empty();
     if (phone.State() != CALL_STATE_IDLE || !phone.Call().CallPeers().empty() || !phone.devices.tone.empty() ||
         phone.devices.IsCapturing() || somethingShown || phone.desktop.screenSaverInhibited) {
         return Describe(phone);

@@ -82,6 +82,7 @@ TEST_F(Recording, PermitIsThePartnersOwnAndCoversNobodyElse) {
 
     stranger.conferenceMode = MT_MODE_JOIN;
     stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+    taro.AnswerQuestions(true);
     stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
     PressRecord();
     EXPECT_FALSE(taro.talk.recording || taro.talk.recordButtonShown);

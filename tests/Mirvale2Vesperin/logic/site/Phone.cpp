@@ -83,6 +83,11 @@ void CPhone::Press(MenuButton button) {
     Settle();
 }
 
+void CPhone::AnswerQuestions(bool yes) {
+    dialogs.Answer(yes);
+    Settle();
+}
+
 void CPhone::Choose(Text caption, MenuButton book) {
     m_logic->OnCommand(book);
     const auto button = std::ranges::find(menu.page.main, caption, &PageButton::caption);

@@ -43,6 +43,8 @@ public:
     void Press(MenuButton button);
     void Choose(Text caption, MenuButton book = IDC_MENU_MY_BOOK);
     void Dial(Text caption, MenuButton book = IDC_MENU_MY_BOOK);
+    // Every question that is open without waiting, such as whether to let somebody into the talk.
+    void AnswerQuestions(bool yes);
 
     const std::string address, name;
     CManualClock clock;

@@ -37,6 +37,7 @@ void CSite::Pass(Millis duration) {
 void CSite::Connect(CPhone& caller, CPhone& callee) {
     caller.Dial(callee.name);
     callee.Press(IDC_MENU_TALK);
+    for (CPhone& phone : phones) phone.AnswerQuestions(true);
 }
 
 void CSite::CallExtension(CPhone& caller, Text caption) {

@@ -19,8 +19,8 @@ public:
     // On every phone's clock, in steps between which the site settles.
     void Pass(Millis duration);
 
-    // A call that is answered; during a talk, an invitation that is taken up.
-    static void Connect(CPhone& caller, CPhone& callee);
+    // A call that is answered; during a talk, an invitation that is taken up and let in by everybody.
+    void Connect(CPhone& caller, CPhone& callee);
     // From a held call. It rings there.
     static void CallExtension(CPhone& caller, Text caption);
 

@@ -47,7 +47,7 @@ struct CTalkWindow final : CTalkView {
     void SetStatusText(Text text) override { status = text; }
     void EnableButton(TalkButton button, bool enable) override { disabled[button] = !enable; }
     void SetSingleLayout(bool single) override { singleLayout = single; }
-    void SetDspMode(DspMode) override {}
+    void SetDspMode(DspMode mode) override { dspMode = mode; }
     void ShowTalkControls() override {}
     void OnFourPicture() override {}
     void ShowAllSlots() override {}
@@ -63,6 +63,7 @@ struct CTalkWindow final : CTalkView {
 
     bool shown = false, singleLayout = true, recordButtonShown = false, recording = false, partnerRecording = false;
     std::string caption, partner, status;
+    std::optional<DspMode> dspMode;
     std::map<TalkButton, bool> disabled;
     std::array<std::shared_ptr<CPane>, PANES> panes;
 };
@@ -101,6 +102,11 @@ struct CDialogs final : CDialogViews {
         question = asked;
         return RunModal();
     }
+    QuestionId Ask(Text asked, std::function<void(bool)> onAnswer) override {
+        questions.emplace(++lastQuestion, OpenQuestion{std::string(asked), std::move(onAnswer)});
+        return lastQuestion;
+    }
+    void Withdraw(QuestionId id) override { questions.erase(id); }
     bool AskForUpdate(Text, Text) override { return false; }
     std::optional<Path> ChooseFileToSend() override { return RunModal() ? file : std::nullopt; }
     std::optional<Path> ChooseFileToSave(Text name) override {
@@ -123,6 +129,16 @@ struct CDialogs final : CDialogViews {
         return window;
     }
 
+    // Answers the open questions that nobody waits for, oldest first.
+    void Answer(bool yes) {
+        while (!questions.empty()) questions.extract(questions.begin()).mapped().onAnswer(yes);
+    }
+    Texts OpenQuestions() const {
+        Texts texts;
+        for (const auto& [id, open] : questions) texts.push_back(open.text);
+        return texts;
+    }
+
     bool RunModal() {
         if (const Task meanwhile = std::exchange(whileOpen, nullptr)) meanwhile();
         return answersOk;
@@ -138,6 +154,12 @@ struct CDialogs final : CDialogViews {
     std::vector<std::optional<FoundGateway>> gatewayResults;
     int retryCode = NO_RETRY;
     std::string question, proposedName;
+    struct OpenQuestion {
+        std::string text;
+        std::function<void(bool)> onAnswer;
+    };
+    std::map<QuestionId, OpenQuestion> questions;
+    QuestionId lastQuestion = 0;
     std::vector<CChatWindow*> chats;
 };
 
