@@ -51,9 +51,14 @@ std::string DescriptionProperty(const std::string& description) {
 
 }  // namespace
 
-CTestLoudspeaker::CTestLoudspeaker(CSoundServer& server, const std::string& sink)
-    : m_pStream(Require(
-          server.OpenCapture(sink + ".monitor", FORMAT, {.onSound = [this](ByteView sound) { Keep(sound); }}))) {
+CTestLoudspeaker::CTestLoudspeaker(CSoundServer& server, const std::string& sink) : m_server(server), m_strSink(sink) {
+    Reopen();
+}
+
+void CTestLoudspeaker::Reopen() {
+    m_pStream.reset();
+    m_pStream = Require(m_server.OpenCapture(m_strSink + ".monitor", FORMAT, SoundRole::None,
+                                             {.onSound = [this](ByteView sound) { Keep(sound); }}));
     Require(m_pStream->Resume());
 }
 
@@ -104,7 +109,7 @@ bool CTestLoudspeaker::FallsSilent(Millis length) const {
 
 void CTestMicrophone::Play(const Samples& sound, bool loop) {
     Silence();
-    m_pStream = Require(m_server.OpenPlayback(m_strSink, FORMAT));
+    m_pStream = Require(m_server.OpenPlayback(m_strSink, FORMAT, SoundRole::None));
     Require(m_pStream->PlayClip(ToBytes(sound), loop));
     Require(m_pStream->Resume());
 }
@@ -149,7 +154,9 @@ CTestSoundServer::~CTestSoundServer() {
 void CTestSoundServer::Stop() {
     m_listMicrophone.clear();
     m_listLoudspeaker.clear();
+    m_mapLoudspeaker.clear();
     m_mapModules.clear();
+    m_mapUnplugged.clear();
     if (m_pProcess) Signal(SIGCONT);
     m_pProcess.reset();
 }
@@ -170,7 +177,8 @@ void CTestSoundServer::Restart() {
 }
 
 void CTestSoundServer::LoadModule(const std::string& name, const std::string& module, const std::string& arguments) {
-    m_mapModules.emplace(name, Pactl({"load-module", module.c_str(), arguments.c_str()}).toStdString());
+    m_mapModules.emplace(
+        name, T_MODULE{module, arguments, Pactl({"load-module", module.c_str(), arguments.c_str()}).toStdString()});
 }
 
 std::string CTestSoundServer::AddSink(const std::string& name, const std::string& description) {
@@ -185,14 +193,18 @@ std::string CTestSoundServer::AddSink(const std::string& name, const std::string
 CTestLoudspeaker& CTestSoundServer::AddLoudspeaker(const std::string& name) {
     const std::string sink = AddSink(name, name);
     if (m_listLoudspeaker.empty()) Pactl({"set-default-sink", sink.c_str()});
-    return m_listLoudspeaker.emplace_back(m_server, sink);
+    CTestLoudspeaker& loudspeaker = m_listLoudspeaker.emplace_back(m_server, sink);
+    m_mapLoudspeaker.emplace(name, &loudspeaker);
+    return loudspeaker;
 }
 
 CTestMicrophone& CTestSoundServer::AddMicrophone(const std::string& name) {
     const std::string sink = AddSink(name, "Feed of " + name);
+    const std::string source = sink + "_source";
     LoadModule(name, "module-remap-source",
-               Format("master=%s.monitor source_name=%s_source source_properties=%s", sink.c_str(), sink.c_str(),
+               Format("master=%s.monitor source_name=%s source_properties=%s", sink.c_str(), source.c_str(),
                       DescriptionProperty(name).c_str()));
+    if (m_listMicrophone.empty()) Pactl({"set-default-source", source.c_str()});
     return m_listMicrophone.emplace_back(m_server, sink);
 }
 
@@ -200,9 +212,34 @@ void CTestSoundServer::Unplug(const std::string& name) {
     // The newest first: a microphone's source stands on its feed.
     while (m_mapModules.contains(name)) {
         const auto module = std::prev(m_mapModules.upper_bound(name));
-        Pactl({"unload-module", module->second.c_str()});
+        Pactl({"unload-module", module->second.number.c_str()});
+        m_mapUnplugged.insert(m_mapUnplugged.lower_bound(name), *module);
         m_mapModules.erase(module);
     }
+}
+
+void CTestSoundServer::Replug(const std::string& name) {
+    const auto [first, last] = m_mapUnplugged.equal_range(name);
+    for (auto module = first; module != last; ++module)
+        LoadModule(name, module->second.module, module->second.arguments);
+    m_mapUnplugged.erase(name);
+    if (const auto loudspeaker = m_mapLoudspeaker.find(name); loudspeaker != m_mapLoudspeaker.end())
+        loudspeaker->second->Reopen();
+}
+
+std::vector<std::map<std::string, std::string>> CTestSoundServer::Streams(SoundDirection direction) const {
+    // Blocks of "Sink Input #N" or "Source Output #N", each with lines of `key = "value"` under "Properties:".
+    std::vector<std::map<std::string, std::string>> streams;
+    const QString list = Pactl({"list", direction == SoundDirection::Output ? "sink-inputs" : "source-outputs"});
+    for (const QString& line : list.split('\n')) {
+        if (line.startsWith("Sink Input #") || line.startsWith("Source Output #")) streams.emplace_back();
+        const qsizetype equals = line.indexOf(" = \"");
+        if (!line.startsWith("\t\t") || equals < 0 || streams.empty()) continue;
+        streams.back()[line.left(equals).trimmed().toStdString()] = line.mid(equals + 4).chopped(1).toStdString();
+    }
+    // The server's own modules have streams too, such as a microphone's from its feed.
+    std::erase_if(streams, [](const auto& stream) { return !stream.contains("native-protocol.peer"); });
+    return streams;
 }
 
 }  // namespace mirvale::test

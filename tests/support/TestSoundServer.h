@@ -9,6 +9,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -31,10 +32,14 @@ public:
     [[nodiscard]] bool FallsSilent(Millis length = 300ms) const;
     // When, by the system's clock, the silence first ended since the last Forget.
     std::optional<Millis> FirstSoundTime() const;
+    // Listens again, to a device that has come back.
+    void Reopen();
 
 private:
     void Keep(ByteView sound);
 
+    CSoundServer& m_server;
+    std::string m_strSink;
     mutable std::mutex m_mutex;
     Samples m_heard;
     std::optional<Millis> m_firstSoundTime;
@@ -73,6 +78,12 @@ public:
     CTestMicrophone& AddMicrophone(const std::string& name);
     // Removes every device of that name.
     void Unplug(const std::string& name);
+    // Brings them back as they were, under the same names on the server.
+    void Replug(const std::string& name);
+
+    // The properties of each program's stream to an output, or from an input. The test's own streams, which play into
+    // the microphones and listen to the loudspeakers, have no media.role.
+    std::vector<std::map<std::string, std::string>> Streams(SoundDirection direction) const;
 
     // SIGKILL for a server that crashes, SIGSTOP for one that hangs.
     void Signal(int signal) { m_pProcess->Signal(signal); }
@@ -85,10 +96,18 @@ private:
     void LoadModule(const std::string& name, const std::string& module, const std::string& arguments);
     void Stop();
 
+    struct T_MODULE {
+        std::string module;
+        std::string arguments;
+        std::string number;  // the server's, while it is loaded
+    };
+
     CTempFolder m_folder;
     std::unique_ptr<CChildProcess> m_pProcess;
     CSoundServer m_server;
-    std::multimap<std::string, std::string> m_mapModules;
+    std::multimap<std::string, T_MODULE> m_mapModules;
+    std::multimap<std::string, T_MODULE> m_mapUnplugged;
+    std::map<std::string, CTestLoudspeaker*> m_mapLoudspeaker;
     int m_nSinks = 0;
     std::list<CTestLoudspeaker> m_listLoudspeaker;
     std::list<CTestMicrophone> m_listMicrophone;
