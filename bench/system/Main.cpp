@@ -27,6 +27,7 @@ constexpr Scene SCENES[] = {
     {"conference", MeasureConference},
     {"ring", MeasureRinging},
     {"file", MeasureFileTransfer},
+    {"echo", MeasureEcho},
 };
 
 std::set<std::string> ChooseScenes(std::set<std::string> words) {

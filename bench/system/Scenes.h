@@ -24,5 +24,6 @@ Rows MeasureLongCall();
 Rows MeasureConference();
 Rows MeasureRinging();
 Rows MeasureFileTransfer();
+Rows MeasureEcho();
 
 }  // namespace mirvale::bench

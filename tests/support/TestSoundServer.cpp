@@ -155,6 +155,7 @@ void CTestSoundServer::Stop() {
     m_listMicrophone.clear();
     m_listLoudspeaker.clear();
     m_mapLoudspeaker.clear();
+    m_mapSink.clear();
     m_mapModules.clear();
     m_mapUnplugged.clear();
     if (m_pProcess) Signal(SIGCONT);
@@ -187,6 +188,7 @@ std::string CTestSoundServer::AddSink(const std::string& name, const std::string
     LoadModule(name, "module-null-sink",
                Format("sink_name=%s norewinds=1 format=s16le channels=1 rate=%d sink_properties=%s", sink.c_str(),
                       SAMPLE_RATE, DescriptionProperty(description).c_str()));
+    m_mapSink.emplace(name, sink);
     return sink;
 }
 
@@ -227,12 +229,40 @@ void CTestSoundServer::Replug(const std::string& name) {
         loudspeaker->second->Reopen();
 }
 
+void CTestSoundServer::Couple(const std::string& loudspeaker, const std::string& microphone) {
+    // As short as the server allows, like the few milliseconds of sound from the loudspeaker to the microphone.
+    LoadModule(loudspeaker, "module-loopback",
+               Format("source=%s.monitor sink=%s latency_msec=10 source_dont_move=1 sink_dont_move=1",
+                      m_mapSink.at(loudspeaker).c_str(), m_mapSink.at(microphone).c_str()));
+}
+
+void CTestSoundServer::CancelEchoOfPhones(const std::string& loudspeaker, const std::string& microphone) {
+    // The server's heuristics pass over virtual devices such as these, so this does what they would.
+    const std::string sink = m_mapSink.at(loudspeaker);
+    const std::string source = m_mapSink.at(microphone) + "_source";
+    const auto [first, last] = m_mapModules.equal_range(loudspeaker);
+    if (std::none_of(first, last, [](const auto& module) { return module.second.module == "module-echo-cancel"; }))
+        LoadModule(
+            loudspeaker, "module-echo-cancel",
+            Format("autoloaded=1 source_master=%s sink_master=%s source_name=%s.echo-cancel sink_name=%s.echo-cancel",
+                   source.c_str(), sink.c_str(), source.c_str(), sink.c_str()));
+    for (const auto direction : {SoundDirection::Output, SoundDirection::Input}) {
+        const bool output = direction == SoundDirection::Output;
+        for (auto stream : Streams(direction)) {
+            if (stream["media.role"] != "phone") continue;
+            Pactl({output ? "move-sink-input" : "move-source-output", stream["#"].c_str(),
+                   ((output ? sink : source) + ".echo-cancel").c_str()});
+        }
+    }
+}
+
 std::vector<std::map<std::string, std::string>> CTestSoundServer::Streams(SoundDirection direction) const {
     // Blocks of "Sink Input #N" or "Source Output #N", each with lines of `key = "value"` under "Properties:".
     std::vector<std::map<std::string, std::string>> streams;
     const QString list = Pactl({"list", direction == SoundDirection::Output ? "sink-inputs" : "source-outputs"});
     for (const QString& line : list.split('\n')) {
-        if (line.startsWith("Sink Input #") || line.startsWith("Source Output #")) streams.emplace_back();
+        if (line.startsWith("Sink Input #") || line.startsWith("Source Output #"))
+            streams.emplace_back()["#"] = line.section('#', 1).toStdString();
         const qsizetype equals = line.indexOf(" = \"");
         if (!line.startsWith("\t\t") || equals < 0 || streams.empty()) continue;
         streams.back()[line.left(equals).trimmed().toStdString()] = line.mid(equals + 4).chopped(1).toStdString();

@@ -81,8 +81,15 @@ public:
     // Brings them back as they were, under the same names on the server.
     void Replug(const std::string& name);
 
-    // The properties of each program's stream to an output, or from an input. The test's own streams, which play into
-    // the microphones and listen to the loudspeakers, have no media.role.
+    // What comes out of the loudspeaker reaches the microphone too, as in a room without a headset.
+    void Couple(const std::string& loudspeaker, const std::string& microphone);
+    // As a desktop's filter heuristics do for a phone's streams on these devices, once both are open: loads the
+    // server's echo canceller over them and moves the streams whose role is phone onto it. Streams without that role
+    // stay where they are.
+    void CancelEchoOfPhones(const std::string& loudspeaker, const std::string& microphone);
+
+    // The properties of each program's stream to an output, or from an input, and its number as "#". The test's own
+    // streams, which play into the microphones and listen to the loudspeakers, have no media.role.
     std::vector<std::map<std::string, std::string>> Streams(SoundDirection direction) const;
 
     // SIGKILL for a server that crashes, SIGSTOP for one that hangs.
@@ -108,6 +115,7 @@ private:
     std::multimap<std::string, T_MODULE> m_mapModules;
     std::multimap<std::string, T_MODULE> m_mapUnplugged;
     std::map<std::string, CTestLoudspeaker*> m_mapLoudspeaker;
+    std::map<std::string, std::string> m_mapSink;
     int m_nSinks = 0;
     std::list<CTestLoudspeaker> m_listLoudspeaker;
     std::list<CTestMicrophone> m_listMicrophone;
