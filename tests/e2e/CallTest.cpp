@@ -47,6 +47,10 @@ TEST_F(Call, UnpluggedSoundDevicesGiveWayToTheDefaultOnesUntilTheyAreBack) {
     const std::string microphone = hanako.Profile().Get("REC_DEVICE");
     taro.Call(hanako);
     ASSERT_TRUE(InTouch(taro, hanako));
+    for (const auto direction : {SoundDirection::Output, SoundDirection::Input}) {
+        const auto streams = site.Sound().Streams(direction);
+        EXPECT_EQ(std::ranges::count_if(streams, [](auto stream) { return stream["media.role"] == "phone"; }), 2);
+    }
 
     // The server's default devices are Taro's, which were plugged in first: Hanako's phone now plays Taro's voice to
     // Taro's loudspeaker and sends Taro's microphone back.

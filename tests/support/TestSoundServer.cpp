@@ -143,7 +143,7 @@ CTestSoundServer::CTestSoundServer() {
     char ignored[8];
     __sanitizer_symbolize_pc(__builtin_return_address(0), "%f", ignored, sizeof ignored);
 #endif
-    setenv("PULSE_SERVER", ("unix:" + (m_folder.Get() / "socket").string()).c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + Socket().string()).c_str(), 1);
     Restart();
 }
 
@@ -160,20 +160,42 @@ void CTestSoundServer::Stop() {
     m_mapUnplugged.clear();
     if (m_pProcess) Signal(SIGCONT);
     m_pProcess.reset();
+    while (!m_listHelper.empty()) m_listHelper.pop_back();
+}
+
+bool CTestSoundServer::IsPipeWire() {
+    const char* kind = std::getenv(KIND_VARIABLE);
+    return kind && std::string_view(kind) == "pipewire";
+}
+
+Path CTestSoundServer::Socket() const {
+    return IsPipeWire() ? m_folder.Get() / "run/pulse/native" : m_folder.Get() / "socket";
 }
 
 void CTestSoundServer::Restart() {
     Stop();
-    const std::string socket = m_folder.Get() / "socket";
-    m_pProcess = std::make_unique<CChildProcess>(
-        "pulseaudio",
-        std::vector<std::string>{"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",
-                                 "--log-level=error", "--log-target=stderr",
-                                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket},
-        HomeEnvironment(m_folder.Get()));
+    Environment environment = HomeEnvironment(m_folder.Get());
+    if (IsPipeWire()) {
+        // WirePlumber wants a session bus; nothing else on it matters.
+        const std::string bus = "unix:path=" + (m_folder.Get() / "run/bus").string();
+        m_listHelper.emplace_back("dbus-daemon",
+                                  std::vector<std::string>{"--session", "--nofork", "--nopidfile", "--address=" + bus},
+                                  environment);
+        environment["DBUS_SESSION_BUS_ADDRESS"] = bus;
+        m_listHelper.emplace_back("pipewire", std::vector<std::string>{}, environment);
+        m_listHelper.emplace_back("wireplumber", std::vector<std::string>{}, environment);
+        m_pProcess = std::make_unique<CChildProcess>("pipewire-pulse", std::vector<std::string>{}, environment);
+    } else {
+        m_pProcess = std::make_unique<CChildProcess>(
+            "pulseaudio",
+            std::vector<std::string>{"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                     "--realtime=no", "--log-level=error", "--log-target=stderr",
+                                     "--load=module-native-protocol-unix auth-anonymous=1 socket=" + Socket().string()},
+            environment);
+    }
     const auto answers = [this] { return m_server.ListDevices(SoundDirection::Output).error == SOUND_OK; };
     if (!Eventually([&] { return answers() || !m_pProcess->IsRunning(); }) || !answers()) {
-        throw std::runtime_error("cannot start pulseaudio: " + m_pProcess->Output());
+        throw std::runtime_error("cannot start the sound server: " + m_pProcess->Output());
     }
 }
 
@@ -267,8 +289,11 @@ std::vector<std::map<std::string, std::string>> CTestSoundServer::Streams(SoundD
         if (!line.startsWith("\t\t") || equals < 0 || streams.empty()) continue;
         streams.back()[line.left(equals).trimmed().toStdString()] = line.mid(equals + 4).chopped(1).toStdString();
     }
-    // The server's own modules have streams too, such as a microphone's from its feed.
-    std::erase_if(streams, [](const auto& stream) { return !stream.contains("native-protocol.peer"); });
+    // The server's own modules have streams too, such as a microphone's from its feed. A program's are marked so by
+    // PulseAudio and by PipeWire, each in its own way.
+    std::erase_if(streams, [](auto& stream) {
+        return !stream.contains("native-protocol.peer") && stream["client.api"] != "pipewire-pulse";
+    });
     return streams;
 }
 

@@ -68,6 +68,11 @@ private:
 
 class CTestSoundServer {
 public:
+    // Set to "pipewire", this variable has the tests run PipeWire's PulseAudio server, with WirePlumber and a session
+    // bus of their own, in place of PulseAudio.
+    static constexpr const char* KIND_VARIABLE = "MIRVALE_TEST_SOUND_SERVER";
+    static bool IsPipeWire();
+
     // Everything here throws when the server does not do as it is asked.
     CTestSoundServer();
     ~CTestSoundServer();
@@ -98,6 +103,7 @@ public:
     void Restart();
 
 private:
+    Path Socket() const;
     // Returns the server's name for it.
     std::string AddSink(const std::string& name, const std::string& description);
     void LoadModule(const std::string& name, const std::string& module, const std::string& arguments);
@@ -110,6 +116,7 @@ private:
     };
 
     CTempFolder m_folder;
+    std::list<CChildProcess> m_listHelper;  // in the order of their start
     std::unique_ptr<CChildProcess> m_pProcess;
     CSoundServer m_server;
     std::multimap<std::string, T_MODULE> m_mapModules;
