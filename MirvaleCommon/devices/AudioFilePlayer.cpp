@@ -56,7 +56,7 @@ bool CAudioDevice::WaveOpen(Text deviceName, const T_SOUND_FORMAT& format) {
     const auto device = FindDevice(SoundDirection::Output, deviceName);
     if (!device) return false;
     for (int tries = 1;; ++tries) {
-        auto stream = m_pServer->OpenPlayback(device->id, format);
+        auto stream = m_pServer->OpenPlayback(device->id, format, SoundRole::Event);
         m_pFileOutput = std::move(stream.value);
         if (CheckOutput("WaveOpen", "waveOutOpen()", stream.error)) return true;
         if (tries == OPEN_TRIES || !IsPassingSoundError(stream.error)) return false;

@@ -27,7 +27,8 @@ bool CAudioDevice::PlayOpen(unsigned id) {
 
 bool CAudioDevice::OpenOutputDevice(const std::optional<T_SOUND_DEVICE>& device) {
     if (!device) return false;
-    auto stream = OpenPatiently([&] { return m_pServer->OpenPlayback(device->id, CALL_SOUND_FORMAT); });
+    auto stream =
+        OpenPatiently([&] { return m_pServer->OpenPlayback(device->id, CALL_SOUND_FORMAT, SoundRole::Phone); });
     m_pOutput = std::move(stream.value);
     return CheckOutput("OpenOutputDevice", "waveOutOpen()", stream.error);
 }

@@ -25,7 +25,8 @@ bool CAudioDevice::OpenInputDevice(const std::optional<T_SOUND_DEVICE>& device) 
                 m_pRecMailbox->Post([error] { CheckInput("RecLoop", "waveInAddBuffer()", error); });
             },
     };
-    auto stream = OpenPatiently([&] { return m_pServer->OpenCapture(device->id, CALL_SOUND_FORMAT, listener); });
+    auto stream = OpenPatiently(
+        [&] { return m_pServer->OpenCapture(device->id, CALL_SOUND_FORMAT, SoundRole::Phone, listener); });
     m_pInput = std::move(stream.value);
     return CheckInput("OpenInputDevice", "waveInOpen()", stream.error);
 }

@@ -62,7 +62,22 @@ std::vector<std::string> NamesOf(const std::vector<CCamera>& cameras) {
     return NumberRepeats(names);
 }
 
-// The first of the fastest modes that match. Every offer is logged; the last one with a star is the choice.
+// Of the modes that are larger in both directions, the one with the fewest pixels and then the fastest, for a camera
+// that does not offer the size itself. Its pictures are cut to shape and scaled down.
+std::optional<T_CAMERA_MODE> ChooseLarger(const std::vector<T_CAMERA_MODE>& modes, const BitmapHeader& wanted) {
+    const auto pixels = [](const T_CAMERA_MODE& mode) { return static_cast<long>(mode.width) * mode.height; };
+    std::optional<T_CAMERA_MODE> choice;
+    for (const T_CAMERA_MODE& mode : modes) {
+        if (mode.width < wanted.width || mode.height < wanted.height) continue;
+        if (!choice || pixels(mode) < pixels(*choice) ||
+            (pixels(mode) == pixels(*choice) && mode.FramesPerSecond() > choice->FramesPerSecond()))
+            choice = mode;
+    }
+    return choice;
+}
+
+// The first of the fastest modes that match, else the nearest larger one. Every offer is logged; the last one with a
+// star is the choice.
 std::optional<T_FORMAT_CHOICE> ChooseFormat(const std::vector<T_CAMERA_MODE>& modes, const BitmapHeader& wanted) {
     std::optional<T_FORMAT_CHOICE> choice;
     int bestRate = 0;
@@ -78,7 +93,13 @@ std::optional<T_FORMAT_CHOICE> ChooseFormat(const std::vector<T_CAMERA_MODE>& mo
                                 depth.bitCount, better ? "*" : "-"));
         }
     }
-    return choice;
+    const auto depth = std::ranges::find(DEPTHS, wanted.bitCount, &T_DEPTH::bitCount);
+    if (choice || depth == std::end(DEPTHS)) return choice;
+    const auto larger = ChooseLarger(modes, wanted);
+    if (!larger) return std::nullopt;
+    WriteLogLine(Format("INF\tCAPDEV [W:%4d H:%4d FPS:%3d BIT:%3d] *", larger->width, larger->height,
+                        larger->FramesPerSecond(), wanted.bitCount));
+    return T_FORMAT_CHOICE{*larger, depth->layout};
 }
 
 void ShowPreview(CPictureSurface& surface, int bitCount, const T_CAMERA_FRAME& frame) {
@@ -156,8 +177,8 @@ bool CImageDevice::CapOpen(Text name, int width, int height, int bitCount, std::
     if (preview) onFrame = std::bind_front(ShowPreview, std::ref(*preview), bitCount);
     m_pPreview = std::move(preview);
     m_pStream = std::make_unique<CCameraStream>();
-    if (const auto error =
-            m_pStream->Start(*camera, choice->mode, choice->layout, START_PATIENCE, std::move(onFrame))) {
+    if (const auto error = m_pStream->Start(*camera, choice->mode, {width, height}, choice->layout, START_PATIENCE,
+                                            std::move(onFrame))) {
         LogCameraError("CapOpen", *error);
         CapClose();
         return false;

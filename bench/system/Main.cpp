@@ -29,6 +29,7 @@ constexpr Scene SCENES[] = {
     {"conference", MeasureConference},
     {"ring", MeasureRinging},
     {"file", MeasureFileTransfer},
+    {"echo", MeasureEcho},
     {"flood", MeasureChatFlood, false, true},
     {"invented", MeasureInventedSenders, false, true},
 };

@@ -24,6 +24,7 @@ Rows MeasureLongCall();
 Rows MeasureConference();
 Rows MeasureRinging();
 Rows MeasureFileTransfer();
+Rows MeasureEcho();
 Rows MeasureChatFlood();
 Rows MeasureInventedSenders();
 

@@ -25,11 +25,22 @@ const char* DescribeOutput(PixelLayout layout) {
            "video/x-raw,format=I420,colorimetry=(string)1:4:0:0";  // Full range, BT.601.
 }
 
-std::string DescribeConversion(const T_CAMERA_MODE& mode, PixelLayout layout) {
+// Nothing when the camera delivers the size itself.
+std::string DescribeScaling(const T_CAMERA_MODE& mode, T_PICTURE_SIZE size) {
+    if (size.width <= 0 || size.height <= 0 || (size.width == mode.width && size.height == mode.height)) return "";
+    const std::string width = std::to_string(size.width);
+    const std::string height = std::to_string(size.height);
+    // Cut rather than squeeze, as a camera does that offers a narrower shape than its sensor's.
+    return "aspectratiocrop aspect-ratio=" + width + "/" + height + " ! videoscale ! video/x-raw,width=" + width +
+           ",height=" + height + ",pixel-aspect-ratio=1/1 ! ";
+}
+
+std::string DescribeConversion(const T_CAMERA_MODE& mode, T_PICTURE_SIZE size, PixelLayout layout) {
     // Cameras send a damaged picture now and then, most of all just after the start.
     const std::string decoder = mode.compressed ? "jpegdec max-errors=-1 ! " : "";
-    return "capsfilter name=mode caps=\"" + CapsFromMode(mode) + "\" ! " + decoder + "videoconvert dither=none ! " +
-           DescribeOutput(layout) + " ! appsink name=sink async=false enable-last-sample=false";
+    return "capsfilter name=mode caps=\"" + CapsFromMode(mode) + "\" ! " + decoder + DescribeScaling(mode, size) +
+           "videoconvert dither=none ! " + DescribeOutput(layout) +
+           " ! appsink name=sink async=false enable-last-sample=false";
 }
 
 bool Lend(GstSample* sample, const CCameraStream::FrameReader& read) {
@@ -56,12 +67,12 @@ public:
         Publish([&] { m_pNewest.reset(); });
     }
 
-    std::optional<T_CAMERA_ERROR> Build(const CCamera& camera, const T_CAMERA_MODE& mode, PixelLayout layout,
-                                        FrameReader onFrame) {
+    std::optional<T_CAMERA_ERROR> Build(const CCamera& camera, const T_CAMERA_MODE& mode, T_PICTURE_SIZE size,
+                                        PixelLayout layout, FrameReader onFrame) {
         std::string problem;
         const auto source = camera.GetSource().CreateElement(problem);
         if (!source) return T_CAMERA_ERROR{Step::Device, problem};
-        const auto conversion = ParseBin(DescribeConversion(mode, layout), problem);
+        const auto conversion = ParseBin(DescribeConversion(mode, size, layout), problem);
         if (!conversion) return T_CAMERA_ERROR{Step::Library, problem};
 
         m_pPipeline = OwnElement(gst_pipeline_new("camera"));
@@ -169,16 +180,17 @@ private:
 
 void CCameraStream::Preload() {
     std::string ignored;
-    if (StartGst().empty()) ParseBin(DescribeConversion({}, PixelLayout::Bgr24), ignored);
+    if (StartGst().empty()) ParseBin(DescribeConversion({}, {1, 1}, PixelLayout::Bgr24), ignored);
 }
 
 CCameraStream::CCameraStream() : m_pPipeline(std::make_unique<Pipeline>()) {}
 
 CCameraStream::~CCameraStream() = default;
 
-std::optional<T_CAMERA_ERROR> CCameraStream::Start(const CCamera& camera, const T_CAMERA_MODE& mode, PixelLayout layout,
+std::optional<T_CAMERA_ERROR> CCameraStream::Start(const CCamera& camera, const T_CAMERA_MODE& mode,
+                                                   T_PICTURE_SIZE size, PixelLayout layout,
                                                    std::chrono::milliseconds patience, FrameReader onFrame) {
-    if (auto error = m_pPipeline->Build(camera, mode, layout, std::move(onFrame))) return error;
+    if (auto error = m_pPipeline->Build(camera, mode, size, layout, std::move(onFrame))) return error;
     return m_pPipeline->Run(patience);
 }
 

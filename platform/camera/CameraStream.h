@@ -21,8 +21,9 @@ public:
 
     // Call once. Waits until the camera has accepted the mode, at most for `patience`, but not for its first picture.
     // `onFrame`, if given, sees every picture on a thread of the camera library, and must not call the stream.
-    std::optional<T_CAMERA_ERROR> Start(const CCamera& camera, const T_CAMERA_MODE& mode, PixelLayout layout,
-                                        std::chrono::milliseconds patience, FrameReader onFrame);
+    // Pictures of another size than the mode's are cut to the shape of `size`, evenly at both sides, and then scaled.
+    std::optional<T_CAMERA_ERROR> Start(const CCamera& camera, const T_CAMERA_MODE& mode, T_PICTURE_SIZE size,
+                                        PixelLayout layout, std::chrono::milliseconds patience, FrameReader onFrame);
 
     // Shows the newest picture to `read`. False when none has come within `patience`, and at once after an error.
     bool ReadNewest(std::chrono::milliseconds patience, const FrameReader& read);

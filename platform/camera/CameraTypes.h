@@ -20,6 +20,12 @@ struct T_CAMERA_MODE {
     int FramesPerSecond() const { return rateNumerator / rateDenominator; }
 };
 
+// The size of the pictures that a stream delivers.
+struct T_PICTURE_SIZE {
+    int width = 0;
+    int height = 0;
+};
+
 // What a stream converts the camera's pictures to. I420 uses the whole range of a byte, as JPEG does.
 enum class PixelLayout { Bgr24, Rgb565, I420 };
 

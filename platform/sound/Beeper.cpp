@@ -32,7 +32,7 @@ CBeeper::~CBeeper() {
 
 SoundError CBeeper::Open() {
     if (m_pStream) return SOUND_OK;
-    auto stream = CSoundServer().OpenPlayback("", FORMAT);
+    auto stream = CSoundServer().OpenPlayback("", FORMAT, SoundRole::Event);
     m_pStream = std::move(stream.value);
     return m_pStream ? m_pStream->Resume() : stream.error;
 }

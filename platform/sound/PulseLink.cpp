@@ -7,15 +7,25 @@ namespace mirvale {
 namespace {
 
 constexpr const char* CLIENT_NAME = "Mirvale";
+// As the desktop entry names it, so that the desktop's mixer shows the phone's own picture beside its streams.
+constexpr const char* CLIENT_ICON = "mirvale";
 
 // Long enough for a wireless headset to wake up.
 constexpr pa_usec_t ANSWER_TIMEOUT = 3 * PA_USEC_PER_SEC;
 
+pa_context* NewContext(pa_threaded_mainloop* loop) {
+    if (!loop) return nullptr;
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, CLIENT_NAME);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, CLIENT_ICON);
+    pa_context* context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), CLIENT_NAME, properties);
+    pa_proplist_free(properties);
+    return context;
+}
+
 }  // namespace
 
-CPulseLink::CPulseLink()
-    : m_pLoop(pa_threaded_mainloop_new()),
-      m_pContext(m_pLoop ? pa_context_new(pa_threaded_mainloop_get_api(m_pLoop), CLIENT_NAME) : nullptr) {}
+CPulseLink::CPulseLink() : m_pLoop(pa_threaded_mainloop_new()), m_pContext(NewContext(m_pLoop)) {}
 
 CPulseLink::~CPulseLink() {
     if (!m_pLoop) return;
@@ -40,8 +50,36 @@ SoundResult<std::shared_ptr<CPulseLink>> CPulseLink::Connect() {
     if (pa_threaded_mainloop_start(link->m_pLoop) < 0) return {PA_ERR_INTERNAL};
 
     const std::scoped_lock lock(*link);
-    const SoundError error = link->WaitUntil([&] { return pa_context_get_state(context) == PA_CONTEXT_READY; });
+    SoundError error = link->WaitUntil([&] { return pa_context_get_state(context) == PA_CONTEXT_READY; });
+    if (error == SOUND_OK) {
+        pa_context_set_subscribe_callback(context, OnDeviceEvent, link.get());
+        error = link->Ask([&](auto callback, void* answer) {
+            return pa_context_subscribe(
+                context, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE),
+                callback, answer);
+        });
+    }
     return {error, error == SOUND_OK ? link : nullptr};
+}
+
+CPulseLink::ListenerId CPulseLink::AddDeviceListener(DeviceListener listener) {
+    m_mapDeviceListener.emplace(++m_nLastListener, std::move(listener));
+    return m_nLastListener;
+}
+
+void CPulseLink::RemoveDeviceListener(ListenerId id) {
+    m_mapDeviceListener.erase(id);
+}
+
+void CPulseLink::OnDeviceEvent(pa_context*, pa_subscription_event_type_t event, std::uint32_t index, void* self) {
+    const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    if (facility != PA_SUBSCRIPTION_EVENT_SINK && facility != PA_SUBSCRIPTION_EVENT_SOURCE) return;
+    const SoundDirection direction =
+        facility == PA_SUBSCRIPTION_EVENT_SINK ? SoundDirection::Output : SoundDirection::Input;
+    const auto type = static_cast<pa_subscription_event_type_t>(event & PA_SUBSCRIPTION_EVENT_TYPE_MASK);
+    // A listener may remove itself, but no other.
+    auto& listeners = static_cast<CPulseLink*>(self)->m_mapDeviceListener;
+    for (auto listener = listeners.begin(); listener != listeners.end();) (listener++)->second(direction, type, index);
 }
 
 bool CPulseLink::IsAlive() const {

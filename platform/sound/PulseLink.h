@@ -5,7 +5,9 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/sound/SoundTypes.h"
@@ -39,6 +41,13 @@ public:
     // Makes a waiting thread look at its condition again.
     void Wake() { pa_threaded_mainloop_signal(m_pLoop, 0); }
 
+    // Runs on the link's thread, with the lock held, for every device that comes, changes or goes.
+    using DeviceListener = std::function<void(SoundDirection, pa_subscription_event_type_t, std::uint32_t index)>;
+    using ListenerId = std::uint64_t;
+    ListenerId AddDeviceListener(DeviceListener listener);
+    // No call of that listener begins after this.
+    void RemoveDeviceListener(ListenerId id);
+
     // For requests that are answered with yes or no. `send` gets the callback and its argument and returns the request.
     template <class Send>
     SoundError Ask(Send send) {
@@ -49,9 +58,13 @@ public:
     }
 
 private:
+    static void OnDeviceEvent(pa_context*, pa_subscription_event_type_t event, std::uint32_t index, void* self);
+
     pa_threaded_mainloop* m_pLoop;
     pa_context* m_pContext;
     bool m_bTimedOut = false;
+    std::map<ListenerId, DeviceListener> m_mapDeviceListener;
+    ListenerId m_nLastListener = 0;
 };
 
 constexpr pa_volume_t ToPulseVolume(std::uint32_t volume) {

@@ -1,6 +1,7 @@
 #include "platform/sound/SoundServer.h"
 
 #include <mutex>
+#include <optional>
 
 #include "platform/sound/PulseLink.h"
 
@@ -43,32 +44,34 @@ SoundResult<T_DEVICE_INFO> Describe(CPulseLink& link, SoundDirection direction, 
     return {SOUND_OK, found.front()};
 }
 
-// A connection has one subscription, so each watch has a connection of its own.
+// Each watch has a connection of its own, so that its notices wait for no stream.
 class CPulseWatch final : public CSoundWatch {
 public:
     CPulseWatch(std::shared_ptr<CPulseLink> link, std::function<void()> onChange)
         : m_onChange(std::move(onChange)), m_pLink(std::move(link)) {}
 
+    ~CPulseWatch() override {
+        const std::scoped_lock lock(*m_pLink);
+        if (m_listener) m_pLink->RemoveDeviceListener(*m_listener);
+    }
+
+    CPulseWatch(const CPulseWatch&) = delete;
+    CPulseWatch& operator=(const CPulseWatch&) = delete;
+
     SoundError Subscribe(SoundDirection direction, const std::string& id) {
         const std::scoped_lock lock(*m_pLink);
         const auto info = Describe(*m_pLink, direction, id);
         if (info.error != SOUND_OK) return info.error;
-        m_nIndex = info.value.index;
-        pa_context_set_subscribe_callback(m_pLink->Context(), OnEvent, this);
-        const auto mask = direction == SoundDirection::Output ? PA_SUBSCRIPTION_MASK_SINK : PA_SUBSCRIPTION_MASK_SOURCE;
-        return m_pLink->Ask([&](auto callback, void* answer) {
-            return pa_context_subscribe(m_pLink->Context(), mask, callback, answer);
-        });
+        m_listener = m_pLink->AddDeviceListener(
+            [this, direction, index = info.value.index](SoundDirection of, pa_subscription_event_type_t, auto at) {
+                if (of == direction && at == index) m_onChange();
+            });
+        return SOUND_OK;
     }
 
 private:
-    static void OnEvent(pa_context*, pa_subscription_event_type_t, std::uint32_t index, void* self) {
-        const auto* watch = static_cast<CPulseWatch*>(self);
-        if (index == watch->m_nIndex) watch->m_onChange();
-    }
-
     std::function<void()> m_onChange;
-    std::uint32_t m_nIndex = PA_INVALID_INDEX;
+    std::optional<CPulseLink::ListenerId> m_listener;
     std::shared_ptr<CPulseLink> m_pLink;  // last, so that its thread has ended before the rest goes
 };
 
@@ -135,16 +138,16 @@ SoundResult<std::unique_ptr<CSoundWatch>> CSoundServer::Watch(SoundDirection dir
 }
 
 SoundResult<std::unique_ptr<CCaptureStream>> CSoundServer::OpenCapture(const std::string& id,
-                                                                       const T_SOUND_FORMAT& format,
+                                                                       const T_SOUND_FORMAT& format, SoundRole role,
                                                                        CCaptureStream::Listener listener) {
     if (const SoundError error = Connect()) return {error};
-    return OpenStream<CCaptureStream>(id, m_pLink, format, std::move(listener));
+    return OpenStream<CCaptureStream>(id, m_pLink, format, role, std::move(listener));
 }
 
 SoundResult<std::unique_ptr<CPlaybackStream>> CSoundServer::OpenPlayback(const std::string& id,
-                                                                         const T_SOUND_FORMAT& format) {
+                                                                         const T_SOUND_FORMAT& format, SoundRole role) {
     if (const SoundError error = Connect()) return {error};
-    return OpenStream<CPlaybackStream>(id, m_pLink, format);
+    return OpenStream<CPlaybackStream>(id, m_pLink, format, role);
 }
 
 }  // namespace mirvale

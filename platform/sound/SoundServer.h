@@ -29,9 +29,10 @@ public:
 
     // The stream opens paused.
     SoundResult<std::unique_ptr<CCaptureStream>> OpenCapture(const std::string& id, const T_SOUND_FORMAT& format,
-                                                             CCaptureStream::Listener listener);
+                                                             SoundRole role, CCaptureStream::Listener listener);
     // The stream opens paused. An empty id stands for the default output.
-    SoundResult<std::unique_ptr<CPlaybackStream>> OpenPlayback(const std::string& id, const T_SOUND_FORMAT& format);
+    SoundResult<std::unique_ptr<CPlaybackStream>> OpenPlayback(const std::string& id, const T_SOUND_FORMAT& format,
+                                                               SoundRole role);
 
 private:
     SoundError Connect();

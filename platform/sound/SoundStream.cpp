@@ -16,9 +16,16 @@ constexpr std::size_t PLAYBACK_REQUEST_MS = 40;
 
 constexpr auto SERVER_DEFAULT = static_cast<std::uint32_t>(-1);
 
-// Left to itself the server would move the stream of an unplugged headset to the room's microphone or loudspeaker.
-constexpr auto STREAM_FLAGS =
-    static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+constexpr int STREAM_FLAGS = PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY;
+
+const char* RoleName(SoundRole role) {
+    switch (role) {
+    case SoundRole::Phone: return "phone";
+    case SoundRole::Event: return "event";
+    case SoundRole::None: break;
+    }
+    return nullptr;
+}
 
 pa_sample_format_t SampleFormat(int bits) {
     switch (bits) {
@@ -36,22 +43,36 @@ std::uint32_t BytesIn(const T_SOUND_FORMAT& format, std::size_t ms) {
 
 }  // namespace
 
-CSoundStream::CSoundStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format)
-    : m_pLink(std::move(link)), m_format(format) {}
+CSoundStream::CSoundStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format, SoundDirection direction,
+                           SoundRole role)
+    : m_pLink(std::move(link)), m_format(format), m_direction(direction), m_role(role) {}
 
-SoundError CSoundStream::Open(const char* name, const std::function<int()>& attach) {
+SoundError CSoundStream::Open(const char* name, const std::string& device,
+                              const std::function<int(int flags)>& attach) {
     const pa_sample_spec spec{SampleFormat(m_format.wBitsPerSample), m_format.nSamplesPerSec,
                               static_cast<std::uint8_t>(m_format.nChannels)};
     if (m_format.nChannels > PA_CHANNELS_MAX || !pa_sample_spec_valid(&spec)) return PA_ERR_NOTSUPPORTED;
     pa_channel_map channels;
     pa_channel_map_init_extend(&channels, spec.channels, PA_CHANNEL_MAP_WAVEEX);
 
+    pa_proplist* properties = pa_proplist_new();
+    if (const char* role = RoleName(m_role)) pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, role);
     const std::scoped_lock lock(*m_pLink);
-    m_pStream = pa_stream_new(m_pLink->Context(), name, &spec, &channels);
+    m_pStream = pa_stream_new_with_proplist(m_pLink->Context(), name, &spec, &channels, properties);
+    pa_proplist_free(properties);
     if (!m_pStream) return m_pLink->LastError();
     pa_stream_set_state_callback(
         m_pStream, [](pa_stream*, void* self) { static_cast<CSoundStream*>(self)->OnStateChange(); }, this);
-    if (attach() < 0) return m_pLink->LastError();
+
+    m_strDevice = device;
+    const bool follows = m_role != SoundRole::None;
+    if (follows && !device.empty()) {
+        m_deviceListener = m_pLink->AddDeviceListener(
+            [this](SoundDirection direction, pa_subscription_event_type_t event, std::uint32_t index) {
+                if (event == PA_SUBSCRIPTION_EVENT_NEW) OnDeviceAdded(direction, index);
+            });
+    }
+    if (attach(follows ? STREAM_FLAGS : STREAM_FLAGS | PA_STREAM_DONT_MOVE) < 0) return m_pLink->LastError();
     const SoundError error = m_pLink->WaitUntil([&] { return pa_stream_get_state(m_pStream) != PA_STREAM_CREATING; });
     return error != SOUND_OK ? error : Health();
 }
@@ -62,6 +83,12 @@ void CSoundStream::Close() {
     pa_stream_set_state_callback(m_pStream, nullptr, nullptr);
     pa_stream_set_read_callback(m_pStream, nullptr, nullptr);
     pa_stream_set_write_callback(m_pStream, nullptr, nullptr);
+    if (m_deviceListener) m_pLink->RemoveDeviceListener(*m_deviceListener);
+    for (pa_operation* lookup : m_listLookup) {
+        pa_operation_cancel(lookup);
+        pa_operation_unref(lookup);
+    }
+    m_listLookup.clear();
     pa_stream_disconnect(m_pStream);
     pa_stream_unref(m_pStream);
     m_pStream = nullptr;
@@ -76,6 +103,44 @@ void CSoundStream::OnStateChange() {
         if (m_bWasReady && m_onLost) m_onLost(m_lostBy);
     }
     m_pLink->Wake();
+}
+
+// Asks what the new device is, so that the stream goes back when it is its own.
+void CSoundStream::OnDeviceAdded(SoundDirection direction, std::uint32_t index) {
+    if (direction != m_direction || pa_stream_get_state(m_pStream) != PA_STREAM_READY) return;
+    std::erase_if(m_listLookup, [](pa_operation* lookup) {
+        const bool done = pa_operation_get_state(lookup) != PA_OPERATION_RUNNING;
+        if (done) pa_operation_unref(lookup);
+        return done;
+    });
+    static constexpr auto found = [](pa_context*, const auto* info, int, void* self) {
+        if (info) static_cast<CSoundStream*>(self)->ReturnTo(info->name);
+    };
+    pa_operation* lookup = direction == SoundDirection::Output
+                               ? pa_context_get_sink_info_by_index(
+                                     m_pLink->Context(), index,
+                                     [](pa_context* context, const pa_sink_info* info, int last, void* self) {
+                                         found(context, info, last, self);
+                                     },
+                                     this)
+                               : pa_context_get_source_info_by_index(
+                                     m_pLink->Context(), index,
+                                     [](pa_context* context, const pa_source_info* info, int last, void* self) {
+                                         found(context, info, last, self);
+                                     },
+                                     this);
+    if (lookup) m_listLookup.push_back(lookup);
+}
+
+void CSoundStream::ReturnTo(const char* device) {
+    const char* current = pa_stream_get_device_name(m_pStream);
+    if (m_strDevice != device || (current && m_strDevice == current)) return;
+    const std::uint32_t index = pa_stream_get_index(m_pStream);
+    pa_operation* move =
+        m_direction == SoundDirection::Output
+            ? pa_context_move_sink_input_by_name(m_pLink->Context(), index, device, nullptr, nullptr)
+            : pa_context_move_source_output_by_name(m_pLink->Context(), index, device, nullptr, nullptr);
+    if (move) pa_operation_unref(move);
 }
 
 SoundError CSoundStream::Health() const {
@@ -95,8 +160,9 @@ SoundError CSoundStream::Discard() {
     return m_pLink->Ask([&](auto callback, void* answer) { return pa_stream_flush(m_pStream, callback, answer); });
 }
 
-CCaptureStream::CCaptureStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format, Listener listener)
-    : CSoundStream(std::move(link), format), m_onSound(std::move(listener.onSound)) {
+CCaptureStream::CCaptureStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format, SoundRole role,
+                               Listener listener)
+    : CSoundStream(std::move(link), format, SoundDirection::Input, role), m_onSound(std::move(listener.onSound)) {
     m_onLost = std::move(listener.onLost);
 }
 
@@ -106,11 +172,11 @@ SoundError CCaptureStream::Connect(const std::string& id) {
                                 .prebuf = SERVER_DEFAULT,
                                 .minreq = SERVER_DEFAULT,
                                 .fragsize = BytesIn(m_format, CAPTURE_PERIOD_MS)};
-    return Open("Capture", [&] {
+    return Open("Capture", id, [&](int flags) {
         pa_stream_set_read_callback(
             m_pStream, [](pa_stream*, std::size_t, void* self) { static_cast<CCaptureStream*>(self)->OnReadable(); },
             this);
-        return pa_stream_connect_record(m_pStream, id.c_str(), &buffer, STREAM_FLAGS);
+        return pa_stream_connect_record(m_pStream, id.c_str(), &buffer, static_cast<pa_stream_flags_t>(flags));
     });
 }
 
@@ -124,8 +190,8 @@ void CCaptureStream::OnReadable() {
     }
 }
 
-CPlaybackStream::CPlaybackStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format)
-    : CSoundStream(std::move(link), format) {}
+CPlaybackStream::CPlaybackStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format, SoundRole role)
+    : CSoundStream(std::move(link), format, SoundDirection::Output, role) {}
 
 SoundError CPlaybackStream::Connect(const std::string& id) {
     // The server keeps two requests' worth in the stream and gives the device half of the rest. It takes writes far
@@ -135,9 +201,9 @@ SoundError CPlaybackStream::Connect(const std::string& id) {
                                 .prebuf = static_cast<std::uint32_t>(m_format.FrameBytes()),
                                 .minreq = BytesIn(m_format, PLAYBACK_REQUEST_MS),
                                 .fragsize = SERVER_DEFAULT};
-    return Open("Playback", [&] {
-        return pa_stream_connect_playback(m_pStream, id.empty() ? nullptr : id.c_str(), &buffer, STREAM_FLAGS, nullptr,
-                                          nullptr);
+    return Open("Playback", id, [&](int flags) {
+        return pa_stream_connect_playback(m_pStream, id.empty() ? nullptr : id.c_str(), &buffer,
+                                          static_cast<pa_stream_flags_t>(flags), nullptr, nullptr);
     });
 }
 

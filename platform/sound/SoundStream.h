@@ -1,13 +1,19 @@
 // Sound on its way from a microphone or to a loudspeaker. CSoundServer opens streams; one thread uses each.
-// A stream stays on its device: when that goes away, the stream is lost and every operation says so.
+// A stream with a role follows its device: when that goes away, the server takes the stream to its default device, and
+// the stream goes back as soon as its own device returns. A stream without a role stays on its device; when that goes
+// away, or when there is no other to go to, the stream is lost and every operation says so.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Bytes.h"
 #include "platform/sound/SoundTypes.h"
 
+struct pa_operation;
 struct pa_stream;
 
 namespace mirvale {
@@ -25,11 +31,13 @@ public:
     SoundError Discard();
 
 protected:
-    CSoundStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format);
+    CSoundStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format, SoundDirection direction,
+                 SoundRole role);
     ~CSoundStream() = default;
 
-    // Creates the stream, lets `attach` ask for the device and waits for the answer.
-    SoundError Open(const char* name, const std::function<int()>& attach);
+    // Creates the stream, lets `attach` ask for `device` with the flags and waits for the answer. An empty device
+    // stands for the server's default.
+    SoundError Open(const char* name, const std::string& device, const std::function<int(int flags)>& attach);
     // No callback runs after this, so a derived class calls it before its members go.
     void Close();
     // SOUND_OK, or why the stream was lost. Needs the link's lock.
@@ -43,9 +51,16 @@ protected:
 private:
     SoundError SetPaused(bool paused);
     void OnStateChange();
+    void OnDeviceAdded(SoundDirection direction, std::uint32_t index);
+    void ReturnTo(const char* device);
 
+    SoundDirection m_direction;
+    SoundRole m_role;
+    std::string m_strDevice;
     bool m_bWasReady = false;
     SoundError m_lostBy = SOUND_OK;
+    std::optional<std::uint64_t> m_deviceListener;
+    std::vector<pa_operation*> m_listLookup;
 };
 
 class CCaptureStream final : public CSoundStream {
@@ -56,7 +71,7 @@ public:
         std::function<void(SoundError)> onLost;
     };
 
-    CCaptureStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format, Listener listener);
+    CCaptureStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format, SoundRole role, Listener listener);
     ~CCaptureStream() { Close(); }
 
     SoundError Connect(const std::string& id);
@@ -75,7 +90,7 @@ public:
         std::uint32_t right = 0;
     };
 
-    CPlaybackStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format);
+    CPlaybackStream(std::shared_ptr<CPulseLink> link, const T_SOUND_FORMAT& format, SoundRole role);
     ~CPlaybackStream() { Close(); }
 
     SoundError Connect(const std::string& id);

@@ -10,6 +10,12 @@ namespace mirvale {
 
 enum class SoundDirection { Output, Input };
 
+// What a stream is for, in the words of the sound server's own list, so that the desktop can treat it accordingly: it
+// puts an echo canceller into a call and quietens music during one. A stream with a role serves the user, so when its
+// device goes away it goes on on the default one and comes back when the device returns. One without a role, such as a
+// probe that listens to one device, stays on that device and is lost with it.
+enum class SoundRole { None, Phone, Event };
+
 // The sound library's number for what went wrong.
 using SoundError = int;
 constexpr SoundError SOUND_OK = 0;

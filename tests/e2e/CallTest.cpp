@@ -42,6 +42,32 @@ TEST_F(Call, TwoPeopleSeeAndHearEachOtherHangUpAndCallAgain) {
     EXPECT_THAT(taro.Profile().Log() + hanako.Profile().Log(), testing::Not(testing::HasSubstr("\tERR\t")));
 }
 
+TEST_F(Call, UnpluggedSoundDevicesGiveWayToTheDefaultOnesUntilTheyAreBack) {
+    const std::string loudspeaker = hanako.Profile().Get("PLAY_DEVICE");
+    const std::string microphone = hanako.Profile().Get("REC_DEVICE");
+    taro.Call(hanako);
+    ASSERT_TRUE(InTouch(taro, hanako));
+    for (const auto direction : {SoundDirection::Output, SoundDirection::Input}) {
+        const auto streams = site.Sound().Streams(direction);
+        EXPECT_EQ(std::ranges::count_if(streams, [](auto stream) { return stream["media.role"] == "phone"; }), 2);
+    }
+
+    // The server's default devices are Taro's, which were plugged in first: Hanako's phone now plays Taro's voice to
+    // Taro's loudspeaker and sends Taro's microphone back.
+    site.Sound().Unplug(loudspeaker);
+    site.Sound().Unplug(microphone);
+    EXPECT_TRUE(taro.Hears(taro));
+
+    site.Sound().Replug(loudspeaker);
+    site.Sound().Replug(microphone);
+    hanako.Microphone().Hum(HANAKO.hertz);
+    // Each hears the other again on the chosen devices.
+    EXPECT_TRUE(InTouch(taro, hanako));
+    EXPECT_EQ(hanako.Profile().Get("PLAY_DEVICE"), loudspeaker);
+    EXPECT_EQ(hanako.Profile().Get("REC_DEVICE"), microphone);
+    EXPECT_THAT(hanako.Profile().Log(), testing::Not(testing::HasSubstr("\tERR\t")));
+}
+
 TEST_F(Call, ARemoteControlAloneAnswersHoldsHangsUpAndRefuses) {
     taro.Dial(hanako);
     ASSERT_TRUE(hanako.CallPopup().Appears());

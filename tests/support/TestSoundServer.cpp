@@ -51,9 +51,14 @@ std::string DescriptionProperty(const std::string& description) {
 
 }  // namespace
 
-CTestLoudspeaker::CTestLoudspeaker(CSoundServer& server, const std::string& sink)
-    : m_pStream(Require(
-          server.OpenCapture(sink + ".monitor", FORMAT, {.onSound = [this](ByteView sound) { Keep(sound); }}))) {
+CTestLoudspeaker::CTestLoudspeaker(CSoundServer& server, const std::string& sink) : m_server(server), m_strSink(sink) {
+    Reopen();
+}
+
+void CTestLoudspeaker::Reopen() {
+    m_pStream.reset();
+    m_pStream = Require(m_server.OpenCapture(m_strSink + ".monitor", FORMAT, SoundRole::None,
+                                             {.onSound = [this](ByteView sound) { Keep(sound); }}));
     Require(m_pStream->Resume());
 }
 
@@ -104,7 +109,7 @@ bool CTestLoudspeaker::FallsSilent(Millis length) const {
 
 void CTestMicrophone::Play(const Samples& sound, bool loop) {
     Silence();
-    m_pStream = Require(m_server.OpenPlayback(m_strSink, FORMAT));
+    m_pStream = Require(m_server.OpenPlayback(m_strSink, FORMAT, SoundRole::None));
     Require(m_pStream->PlayClip(ToBytes(sound), loop));
     Require(m_pStream->Resume());
 }
@@ -138,7 +143,7 @@ CTestSoundServer::CTestSoundServer() {
     char ignored[8];
     __sanitizer_symbolize_pc(__builtin_return_address(0), "%f", ignored, sizeof ignored);
 #endif
-    setenv("PULSE_SERVER", ("unix:" + (m_folder.Get() / "socket").string()).c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + Socket().string()).c_str(), 1);
     Restart();
 }
 
@@ -149,28 +154,54 @@ CTestSoundServer::~CTestSoundServer() {
 void CTestSoundServer::Stop() {
     m_listMicrophone.clear();
     m_listLoudspeaker.clear();
+    m_mapLoudspeaker.clear();
+    m_mapSink.clear();
     m_mapModules.clear();
+    m_mapUnplugged.clear();
     if (m_pProcess) Signal(SIGCONT);
     m_pProcess.reset();
+    while (!m_listHelper.empty()) m_listHelper.pop_back();
+}
+
+bool CTestSoundServer::IsPipeWire() {
+    const char* kind = std::getenv(KIND_VARIABLE);
+    return kind && std::string_view(kind) == "pipewire";
+}
+
+Path CTestSoundServer::Socket() const {
+    return IsPipeWire() ? m_folder.Get() / "run/pulse/native" : m_folder.Get() / "socket";
 }
 
 void CTestSoundServer::Restart() {
     Stop();
-    const std::string socket = m_folder.Get() / "socket";
-    m_pProcess = std::make_unique<CChildProcess>(
-        "pulseaudio",
-        std::vector<std::string>{"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--realtime=no",
-                                 "--log-level=error", "--log-target=stderr",
-                                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket},
-        HomeEnvironment(m_folder.Get()));
+    Environment environment = HomeEnvironment(m_folder.Get());
+    if (IsPipeWire()) {
+        // WirePlumber wants a session bus; nothing else on it matters.
+        const std::string bus = "unix:path=" + (m_folder.Get() / "run/bus").string();
+        m_listHelper.emplace_back("dbus-daemon",
+                                  std::vector<std::string>{"--session", "--nofork", "--nopidfile", "--address=" + bus},
+                                  environment);
+        environment["DBUS_SESSION_BUS_ADDRESS"] = bus;
+        m_listHelper.emplace_back("pipewire", std::vector<std::string>{}, environment);
+        m_listHelper.emplace_back("wireplumber", std::vector<std::string>{}, environment);
+        m_pProcess = std::make_unique<CChildProcess>("pipewire-pulse", std::vector<std::string>{}, environment);
+    } else {
+        m_pProcess = std::make_unique<CChildProcess>(
+            "pulseaudio",
+            std::vector<std::string>{"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                     "--realtime=no", "--log-level=error", "--log-target=stderr",
+                                     "--load=module-native-protocol-unix auth-anonymous=1 socket=" + Socket().string()},
+            environment);
+    }
     const auto answers = [this] { return m_server.ListDevices(SoundDirection::Output).error == SOUND_OK; };
     if (!Eventually([&] { return answers() || !m_pProcess->IsRunning(); }) || !answers()) {
-        throw std::runtime_error("cannot start pulseaudio: " + m_pProcess->Output());
+        throw std::runtime_error("cannot start the sound server: " + m_pProcess->Output());
     }
 }
 
 void CTestSoundServer::LoadModule(const std::string& name, const std::string& module, const std::string& arguments) {
-    m_mapModules.emplace(name, Pactl({"load-module", module.c_str(), arguments.c_str()}).toStdString());
+    m_mapModules.emplace(
+        name, T_MODULE{module, arguments, Pactl({"load-module", module.c_str(), arguments.c_str()}).toStdString()});
 }
 
 std::string CTestSoundServer::AddSink(const std::string& name, const std::string& description) {
@@ -179,20 +210,25 @@ std::string CTestSoundServer::AddSink(const std::string& name, const std::string
     LoadModule(name, "module-null-sink",
                Format("sink_name=%s norewinds=1 format=s16le channels=1 rate=%d sink_properties=%s", sink.c_str(),
                       SAMPLE_RATE, DescriptionProperty(description).c_str()));
+    m_mapSink.emplace(name, sink);
     return sink;
 }
 
 CTestLoudspeaker& CTestSoundServer::AddLoudspeaker(const std::string& name) {
     const std::string sink = AddSink(name, name);
     if (m_listLoudspeaker.empty()) Pactl({"set-default-sink", sink.c_str()});
-    return m_listLoudspeaker.emplace_back(m_server, sink);
+    CTestLoudspeaker& loudspeaker = m_listLoudspeaker.emplace_back(m_server, sink);
+    m_mapLoudspeaker.emplace(name, &loudspeaker);
+    return loudspeaker;
 }
 
 CTestMicrophone& CTestSoundServer::AddMicrophone(const std::string& name) {
     const std::string sink = AddSink(name, "Feed of " + name);
+    const std::string source = sink + "_source";
     LoadModule(name, "module-remap-source",
-               Format("master=%s.monitor source_name=%s_source source_properties=%s", sink.c_str(), sink.c_str(),
+               Format("master=%s.monitor source_name=%s source_properties=%s", sink.c_str(), source.c_str(),
                       DescriptionProperty(name).c_str()));
+    if (m_listMicrophone.empty()) Pactl({"set-default-source", source.c_str()});
     return m_listMicrophone.emplace_back(m_server, sink);
 }
 
@@ -200,9 +236,65 @@ void CTestSoundServer::Unplug(const std::string& name) {
     // The newest first: a microphone's source stands on its feed.
     while (m_mapModules.contains(name)) {
         const auto module = std::prev(m_mapModules.upper_bound(name));
-        Pactl({"unload-module", module->second.c_str()});
+        Pactl({"unload-module", module->second.number.c_str()});
+        m_mapUnplugged.insert(m_mapUnplugged.lower_bound(name), *module);
         m_mapModules.erase(module);
     }
+}
+
+void CTestSoundServer::Replug(const std::string& name) {
+    const auto [first, last] = m_mapUnplugged.equal_range(name);
+    for (auto module = first; module != last; ++module)
+        LoadModule(name, module->second.module, module->second.arguments);
+    m_mapUnplugged.erase(name);
+    if (const auto loudspeaker = m_mapLoudspeaker.find(name); loudspeaker != m_mapLoudspeaker.end())
+        loudspeaker->second->Reopen();
+}
+
+void CTestSoundServer::Couple(const std::string& loudspeaker, const std::string& microphone) {
+    // As short as the server allows, like the few milliseconds of sound from the loudspeaker to the microphone.
+    LoadModule(loudspeaker, "module-loopback",
+               Format("source=%s.monitor sink=%s latency_msec=10 source_dont_move=1 sink_dont_move=1",
+                      m_mapSink.at(loudspeaker).c_str(), m_mapSink.at(microphone).c_str()));
+}
+
+void CTestSoundServer::CancelEchoOfPhones(const std::string& loudspeaker, const std::string& microphone) {
+    // The server's heuristics pass over virtual devices such as these, so this does what they would.
+    const std::string sink = m_mapSink.at(loudspeaker);
+    const std::string source = m_mapSink.at(microphone) + "_source";
+    const auto [first, last] = m_mapModules.equal_range(loudspeaker);
+    if (std::none_of(first, last, [](const auto& module) { return module.second.module == "module-echo-cancel"; }))
+        LoadModule(
+            loudspeaker, "module-echo-cancel",
+            Format("autoloaded=1 source_master=%s sink_master=%s source_name=%s.echo-cancel sink_name=%s.echo-cancel",
+                   source.c_str(), sink.c_str(), source.c_str(), sink.c_str()));
+    for (const auto direction : {SoundDirection::Output, SoundDirection::Input}) {
+        const bool output = direction == SoundDirection::Output;
+        for (auto stream : Streams(direction)) {
+            if (stream["media.role"] != "phone") continue;
+            Pactl({output ? "move-sink-input" : "move-source-output", stream["#"].c_str(),
+                   ((output ? sink : source) + ".echo-cancel").c_str()});
+        }
+    }
+}
+
+std::vector<std::map<std::string, std::string>> CTestSoundServer::Streams(SoundDirection direction) const {
+    // Blocks of "Sink Input #N" or "Source Output #N", each with lines of `key = "value"` under "Properties:".
+    std::vector<std::map<std::string, std::string>> streams;
+    const QString list = Pactl({"list", direction == SoundDirection::Output ? "sink-inputs" : "source-outputs"});
+    for (const QString& line : list.split('\n')) {
+        if (line.startsWith("Sink Input #") || line.startsWith("Source Output #"))
+            streams.emplace_back()["#"] = line.section('#', 1).toStdString();
+        const qsizetype equals = line.indexOf(" = \"");
+        if (!line.startsWith("\t\t") || equals < 0 || streams.empty()) continue;
+        streams.back()[line.left(equals).trimmed().toStdString()] = line.mid(equals + 4).chopped(1).toStdString();
+    }
+    // The server's own modules have streams too, such as a microphone's from its feed. A program's are marked so by
+    // PulseAudio and by PipeWire, each in its own way.
+    std::erase_if(streams, [](auto& stream) {
+        return !stream.contains("native-protocol.peer") && stream["client.api"] != "pipewire-pulse";
+    });
+    return streams;
 }
 
 }  // namespace mirvale::test

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <numeric>
+#include <set>
 #include <thread>
 
 #include "MirvaleCommon/devices/AudioDevice.h"
@@ -16,6 +17,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr std::size_t BLOCK = 3200;
 constexpr auto PLAY = CAudioDevice::MIXER_TYPE_PLAY;
@@ -230,26 +232,57 @@ TEST_F(AudioDevice, SaysWhyAWaveFileDoesNotPlay) {
     EXPECT_THAT(LogText(), HasSubstr("CAudioDevice::WaveOpen()\twaveOutOpen()\t"));
 }
 
-TEST_F(AudioDevice, UnpluggedDevicesAreLoggedAndNotReplacedByOthers) {
-    CTestLoudspeaker& room = server.AddLoudspeaker("Room");
-    const CTestMicrophone& roomMicrophone = server.AddMicrophone("Room microphone");
-    const auto mixer = device.MixerOpen("スピーカー", PLAY);
-    ASSERT_TRUE(mixer && device.RecOpen(0U) && device.RecStart());
-    ASSERT_TRUE(device.PlayOpen(0U) && device.PlayStart() && Queue(ToBytes(MakeTone(600, 2s))));
+TEST_F(AudioDevice, CallStreamsAreAPhoneAndEffectsAndBeepsEvents) {
+    ASSERT_TRUE(device.RecOpen("Taro's microphone") && device.RecStart() && device.PlayOpen("スピーカー"));
+    ASSERT_TRUE(device.WaveFilePlay(WaveFile(MakeTone(500, 60ms)), "スピーカー", false, true));
+    CBeepSound beep;
+    beep.PlayAlart(0ms);
+    ASSERT_TRUE(loudspeaker.Hears(1000, 100ms));
 
-    server.Unplug("スピーカー");
-    server.Unplug("Taro's microphone");
-    EXPECT_TRUE(Logs("ERR\tCAudioDevice::RecLoop()\twaveInAddBuffer()\t"));
-    EXPECT_FALSE(roomMicrophone.IsInUse());
-    EXPECT_EQ(device.PlayGetQueued(), 0);
-    EXPECT_FALSE(Queue(ToBytes(MakeTone(600, 100ms))) || device.MixerGetVolume(*mixer));
-    EXPECT_TRUE(Logs("ERR\tCAudioDevice::PlaySetWAVEHDR()\twaveOutWrite()\t") && Logs("コントロール参照は無効です。"));
-    EXPECT_EQ(Peak(room.Heard()), 0);
+    const auto rolesOf = [&](SoundDirection direction) {
+        std::multiset<std::string> roles;
+        for (auto stream : server.Streams(direction)) {
+            EXPECT_EQ(stream["application.name"], "Mirvale");
+            EXPECT_EQ(stream["application.icon_name"], "mirvale");
+            if (stream.contains("media.role")) roles.insert(stream["media.role"]);
+        }
+        return roles;
+    };
+    EXPECT_THAT(rolesOf(SoundDirection::Input), ElementsAre("phone"));
+    EXPECT_THAT(rolesOf(SoundDirection::Output), ElementsAre("event", "event", "phone"));
+    EXPECT_TRUE(beep.Stop());
+}
 
-    EXPECT_FALSE(device.RecStart() || device.RecIsOpen());
-    EXPECT_TRUE(device.PlayClose() && device.PlayOpen("Room") && device.PlayStart() &&
-                Queue(ToBytes(MakeTone(600, 500ms))));
-    EXPECT_TRUE(room.Hears(600));
+TEST_F(AudioDevice, UnpluggedDevicesGiveWayToTheDefaultOnesUntilTheyReturn) {
+    CTestLoudspeaker& headset = server.AddLoudspeaker("Headset");
+    CTestMicrophone& headsetMicrophone = server.AddMicrophone("Headset microphone");
+    headsetMicrophone.Hum(700);
+    microphone.Hum(500);
+    const auto mixer = device.MixerOpen("Headset", PLAY);
+    ASSERT_TRUE(mixer && device.RecOpen("Headset microphone") && device.RecStart());
+    ASSERT_TRUE(device.PlayOpen("Headset") && device.PlayStart());
+    const auto speaksAndHears = [&](CTestLoudspeaker& speaker, int microphoneHertz) {
+        captured.clear();
+        speaker.Forget();
+        return Queue(ToBytes(MakeTone(600, 500ms))) && speaker.Hears(600) &&
+               Eventually([&] { return ToneTime(ToSamples(captured), microphoneHertz) >= 300ms; });
+    };
+    ASSERT_TRUE(speaksAndHears(headset, 700));
+
+    server.Unplug("Headset");
+    server.Unplug("Headset microphone");
+    EXPECT_TRUE(speaksAndHears(loudspeaker, 500));
+    EXPECT_FALSE(device.MixerGetVolume(*mixer));
+
+    server.Replug("Headset");
+    server.Replug("Headset microphone");
+    headsetMicrophone.Hum(800);
+    EXPECT_TRUE(Eventually([&] { return speaksAndHears(headset, 800); }));
+    loudspeaker.Forget();
+    EXPECT_TRUE(Queue(ToBytes(MakeTone(600, 300ms))) && headset.Hears(600, 200ms));
+    EXPECT_EQ(Peak(loudspeaker.Heard()), 0);
+    EXPECT_THAT(LogText(), Not(HasSubstr("waveIn")));
+    EXPECT_THAT(LogText(), Not(HasSubstr("waveOut")));
 }
 
 TEST_F(AudioDevice, OutlivesAServerThatHangsAndThenCrashes) {

@@ -102,6 +102,34 @@ TEST_F(Camera, TakesTheFastestModeOfTheSizeAndLogsEveryOffer) {
     EXPECT_FALSE(device.CapGetImage(image) || device.IsCapSetCameraControl());
 }
 
+TEST_F(Camera, OneWithoutTheSizeGivesItAtEveryDepthFromTheNearestLargerMode) {
+    const CTestCamera wide("Wide camera",
+                           "image/jpeg, width=1280, height=720, framerate=30/1;"
+                           "image/jpeg, width=1920, height=1080, framerate=30/1",
+                           "videotestsrc is-live=true ! video/x-raw,format=RGB ! jpegenc");
+    const CTestCamera vga("VGA camera", "video/x-raw, format=YUY2, width=640, height=480, framerate=30/1",
+                          "videotestsrc is-live=true ! identity");
+    // The wide camera's pictures lose an eighth at either side, to come to the shape of 320 by 240.
+    const std::tuple<Text, PictureSize, double> cameras[] = {
+        {"Wide camera", {320, 240}, 0.75}, {"VGA camera", {320, 240}, 1}, {"VGA camera", {160, 120}, 1}};
+    for (const auto& [name, size, shown] : cameras) {
+        for (const int bits : {24, 16, 12}) {
+            SCOPED_TRACE(testing::Message() << name << ", " << size.width << " wide, " << bits << " bits");
+            const auto preview = std::make_shared<CKeepingSurface>(PictureSize{160, 120});
+            ASSERT_TRUE(device.CapOpen(name, size.width, size.height, bits, preview));
+            const auto picture = Snapshot();
+            ASSERT_EQ(picture->Size(), size);
+            ExpectTestCard(*picture, shown);
+            ASSERT_TRUE(Eventually([&] { return !preview->Picture().pixels.empty(); }));
+            ExpectTestCard(*preview, shown);
+            device.CapClose();
+        }
+    }
+    EXPECT_THAT(LoggedOffers(), testing::Contains("INF\tCAPDEV [W:1280 H: 720 FPS: 30 BIT: 24] *"));
+    EXPECT_THAT(LogText(), testing::Not(HasSubstr("ERR")));
+    EXPECT_FALSE(device.CapOpen("VGA camera", 800, 600, 24) || device.CapOpen("Wide camera", 1920, 1200, 24));
+}
+
 TEST_F(Camera, NumbersRepeatedNamesAndFollowsThePlugging) {
     const CTestCamera first("Twin", WEBCAM_CAPS, "videotestsrc is-live=true pattern=red");
     CImageDevice::ComInit();

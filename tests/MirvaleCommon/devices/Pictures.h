@@ -60,14 +60,21 @@ MATCHER_P(IsNear, expected, "") {
     return near(0) && near(8) && near(16);
 }
 
-// The test card has white, red and blue bars at the top, and white and black patches at the bottom.
-inline void ExpectTestCard(const CKeepingSurface& surface) {
+// The test card has white, red and blue bars at the top, and white and black patches at the bottom. Where only the
+// middle part of its width is shown, as `shown` of it, the places that are cut off are not looked at.
+inline void ExpectTestCard(const CKeepingSurface& surface, double shown = 1) {
     const auto [width, height] = surface.Size();
-    EXPECT_THAT(surface.At(width / 14, height / 10), IsNear(WHITE));
-    EXPECT_THAT(surface.At(width * 11 / 14, height / 10), IsNear(RED));
-    EXPECT_THAT(surface.At(width * 13 / 14, height / 10), IsNear(BLUE));
-    EXPECT_THAT(surface.At(width / 4, height * 9 / 10), IsNear(WHITE));
-    EXPECT_THAT(surface.At(width * 5 / 8, height * 9 / 10), IsNear(BLACK));
+    const auto expect = [&](double across, int down, ScreenColour colour) {
+        const double x = (across - (1 - shown) / 2) / shown;
+        if (x >= 0 && x < 1) {
+            EXPECT_THAT(surface.At(static_cast<int>(x * width), down), IsNear(colour)) << across;
+        }
+    };
+    expect(1.0 / 14, height / 10, WHITE);
+    expect(11.0 / 14, height / 10, RED);
+    expect(13.0 / 14, height / 10, BLUE);
+    expect(1.0 / 4, height * 9 / 10, WHITE);
+    expect(5.0 / 8, height * 9 / 10, BLACK);
 }
 
 }  // namespace mirvale::test
