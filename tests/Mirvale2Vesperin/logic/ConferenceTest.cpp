@@ -210,7 +210,8 @@ TEST_F(Conference, QuestionGoesWithTheJoinerOrTheTalk) {
     const std::pair<Text, Task> endings[] = {
         {"joiner ends", [&] { stranger.Send(taro, KIND_ENQ, CMD_MT_END); }},
         {"joiner asks to talk itself", [&] { stranger.Send(taro, KIND_ENQ, CMD_MT_TALK); }},
-        {"joiner goes offline", [&] { gateway.unplugged = {stranger.address}, Pass(15s); }},
+        // Nothing probes a joiner that falls silent; the question's own limit turns it away.
+        {"joiner falls silent", [&] { gateway.unplugged = {stranger.address}, Pass(20s); }},
         {"talk ends", [&] { hanako.Press(IDC_MENU_END); }},
     };
     for (const auto& [how, end] : endings) {
