@@ -153,7 +153,7 @@ std::vector<std::pair<ConnectionId, std::uint64_t>> CControlService::TakeDueLogi
         if (client == m_mapClient.end() || client->second.pendingLogin != entry->first || !client->second.heldLogin) {
             entry = held.erase(entry);
         } else if (const std::string& address = client->second.heldLogin->address;
-                   m_throttle.AccountMayTry(address, now)) {
+                   m_throttle.AccountMayTry(address, source, now)) {
             m_throttle.Tried(address, source, now);
             due.emplace_back(entry->second, entry->first);
             entry = held.erase(entry);
@@ -166,7 +166,8 @@ std::vector<std::pair<ConnectionId, std::uint64_t>> CControlService::TakeDueLogi
 }
 
 // A password that matched the last time needs no worker: phones log in again every hour, and their logins must not
-// wait behind somebody's guesses.
+// wait behind somebody's guesses. It is looked at only once the throttle has let the login through, so that it is
+// tried no faster than any other.
 bool CControlService::TryPassword(Client& client) {
     HeldLogin login = std::move(*client.heldLogin);
     client.heldLogin.reset();

@@ -2,7 +2,8 @@
 // how many guesses it answers, what that costs it, and what its users meanwhile notice.
 //   guess_bench [one|many] [SECONDS]
 // "one" guesses at one account, "many" at a new address each time. The guessers come from 127.0.0.1, the users from
-// 127.0.0.2, so that the gateway can tell them apart.
+// 127.0.0.2, so that the gateway can tell them apart. The owner of the account that is guessed at logs in from its own
+// 127.0.0.3, where it logged in before, and from an address that is new each time.
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +28,10 @@ namespace {
 constexpr std::size_t GUESSERS = 300;
 constexpr Text USERS_HOST = "127.0.0.2";
 constexpr Text GUESSERS_HOST = "127.0.0.1";
+constexpr Text OWNER_HOST = "127.0.0.3";
+constexpr Text VICTIM_PASSWORD = "right";
+// What a phone waits for the answer to its login.
+constexpr Millis PHONE_TIMEOUT = 5s;
 
 struct Guessing {
     bool manyAccounts = false;
@@ -68,14 +73,31 @@ void Guess(const CTestGateway& gateway, Guessing& guessing) {
     }
 }
 
-// From connecting to the answer, in milliseconds.
-double LoginMillis(const CTestGateway& gateway, const std::string& address) {
+struct Login {
+    std::string address;
+    Text password = CTestGateway::PASSWORD;
+    std::string from = std::string(USERS_HOST);
+    Millis limit = 30s;
+};
+
+// From connecting to the answer, in milliseconds; -1 when no welcome came within the limit.
+double LoginMillis(const CTestGateway& gateway, const Login& login) {
     const auto start = std::chrono::steady_clock::now();
-    const CDescriptor phone = Dial({gateway.Host(), CTestGateway::PORT}, std::string(USERS_HOST));
-    SendAll(phone, ConnectRequest("gw", address, CTestGateway::PASSWORD));
-    const Bytes answer = ReceiveOne(phone);
+    const CDescriptor phone = Dial({gateway.Host(), CTestGateway::PORT}, login.from);
+    SendAll(phone, ConnectRequest("gw", login.address, login.password));
+    const Bytes answer = ReceiveOne(phone, login.limit);
     if (answer.empty() || ReadHeader(answer)->kind != KIND_ACK) return -1;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The owner's logins: a phone gives up after its time-out.
+double OwnerLoginMillis(const CTestGateway& gateway, const std::string& from) {
+    return LoginMillis(gateway,
+                       {.address = "victim", .password = VICTIM_PASSWORD, .from = from, .limit = PHONE_TIMEOUT});
+}
+
+std::string Shown(double millis) {
+    return millis < 0 ? Format("> %lld", static_cast<long long>(PHONE_TIMEOUT.count())) : Format("%.1f", millis);
 }
 
 struct Figures {
@@ -83,11 +105,15 @@ struct Figures {
     double cpuPercent = 0;
     double coldLoginMs = 0;
     double warmLoginMs = 0;
+    double ownerHomeMs = 0;
+    double ownerElsewhereMs = 0;
     double relayP50 = 0;
     double relayP99 = 0;
 };
 
-Figures Measure(CTestGateway& gateway, Guessing* guessing, Millis duration, const std::string& coldUser) {
+// `elsewhere` is an address from which the owner has not logged in yet.
+Figures Measure(CTestGateway& gateway, Guessing* guessing, Millis duration, const std::string& coldUser,
+                const std::string& elsewhere) {
     std::vector<CDescriptor> pair;
     const std::string taro = ComposeAddress("taro", "site");
     const std::string hanako = ComposeAddress("hanako", "site");
@@ -102,10 +128,16 @@ Figures Measure(CTestGateway& gateway, Guessing* guessing, Millis duration, cons
     const int pid = gateway.Process().Pid();
     const auto start = std::chrono::steady_clock::now();
     const auto cpuBefore = CpuTimeOf(pid);
+    // Until the guessers have used up what an account may try at once, so that the logins below meet the throttle.
+    while (guessing != nullptr && guessing->answered < 5 && std::chrono::steady_clock::now() - start < duration) {
+        std::this_thread::sleep_for(10ms);
+    }
 
     Figures figures;
-    figures.coldLoginMs = LoginMillis(gateway, coldUser);
-    figures.warmLoginMs = LoginMillis(gateway, coldUser);
+    figures.coldLoginMs = LoginMillis(gateway, {.address = coldUser});
+    figures.warmLoginMs = LoginMillis(gateway, {.address = coldUser});
+    figures.ownerHomeMs = OwnerLoginMillis(gateway, std::string(OWNER_HOST));
+    figures.ownerElsewhereMs = OwnerLoginMillis(gateway, elsewhere);
     CSamples relayed;
     const Bytes request = Record(KIND_ENQ, CMD_CHAT, {taro, hanako, "x"});
     const Bytes answer = Record(KIND_ACK, CMD_CHAT, {hanako, taro, "x"});
@@ -140,21 +172,25 @@ int Run(const std::vector<std::string>& arguments) {
     gateway.AddUser(ComposeAddress("taro", "site"), "太郎");
     gateway.AddUser(ComposeAddress("hanako", "site"), "花子");
     // Hashed at full strength, as a site's are: a guess costs what it costs at a site.
-    std::string accounts = "victim\tvictim\t" + CPasswordHash("right").ToText() + '\n';
+    std::string accounts = "victim\tvictim\t" + CPasswordHash(VICTIM_PASSWORD).ToText() + '\n';
     for (const char* user : {"quiet", "busy"}) {
         accounts += Format("%s\t%s\t", user, user) + CPasswordHash(CTestGateway::PASSWORD).ToText() + '\n';
     }
     AppendToFile(gateway.AccountsPath(), AsBytes(accounts));
 
-    const Figures quiet = Measure(gateway, nullptr, duration, "quiet");
-    const Figures busy = Measure(gateway, &guessing, duration, "busy");
-    std::printf("%zu guessers at %s, %lld s each\n", GUESSERS, guessing.manyAccounts ? "many accounts" : "one account",
-                static_cast<long long>(duration.count() / 1000));
-    std::printf("%-10s %12s %10s %14s %14s %12s %12s\n", "", "guesses/s", "CPU %", "first login ms", "next login ms",
-                "relay p50 us", "relay p99 us");
+    // The owner has logged in from home before anybody guesses.
+    if (OwnerLoginMillis(gateway, std::string(OWNER_HOST)) < 0) throw std::runtime_error("the owner could not log in");
+    const Figures quiet = Measure(gateway, nullptr, duration, "quiet", "127.0.0.4");
+    const Figures busy = Measure(gateway, &guessing, duration, "busy", "127.0.0.5");
+    std::printf("%zu guessers at %s, %lld s each; the owner of the guessed account gives up after %lld ms\n", GUESSERS,
+                guessing.manyAccounts ? "many accounts" : "one account",
+                static_cast<long long>(duration.count() / 1000), static_cast<long long>(PHONE_TIMEOUT.count()));
+    std::printf("%-10s %12s %10s %14s %14s %14s %14s %12s %12s\n", "", "guesses/s", "CPU %", "first login ms",
+                "next login ms", "owner home ms", "owner new ms", "relay p50 us", "relay p99 us");
     for (const auto& [name, figures] : {std::pair("quiet", quiet), {"guessed", busy}}) {
-        std::printf("%-10s %12.1f %10.1f %14.1f %14.1f %12.1f %12.1f\n", name, figures.guessesPerSecond,
-                    figures.cpuPercent, figures.coldLoginMs, figures.warmLoginMs, figures.relayP50, figures.relayP99);
+        std::printf("%-10s %12.1f %10.1f %14.1f %14.1f %14s %14s %12.1f %12.1f\n", name, figures.guessesPerSecond,
+                    figures.cpuPercent, figures.coldLoginMs, figures.warmLoginMs, Shown(figures.ownerHomeMs).c_str(),
+                    Shown(figures.ownerElsewhereMs).c_str(), figures.relayP50, figures.relayP99);
     }
     return 0;
 }

@@ -48,6 +48,19 @@ protected:
         return client;
     }
 
+    // A wrong password on a connection of its own, which stays open.
+    ConnectionId Guess(const std::string& address, const std::string& source) {
+        const ConnectionId guesser = network.Connect(service, source);
+        network.Feed(guesser, ConnectRequest(GATEWAY, address, "wrong"));
+        network.FinishPasswordChecks();
+        return guesser;
+    }
+
+    // Welcomed at once, without the clock moving.
+    bool LogsInFrom(const std::string& address, const std::string& source) {
+        return Ask(network.Connect(service, source), ConnectRequest(GATEWAY, address, PASSWORD)) == WELCOME;
+    }
+
     bool Relays(ConnectionId from, const Bytes& record, ConnectionId to) {
         network.Feed(from, record);
         return network.Read(to) == record;
@@ -158,22 +171,12 @@ TEST_F(ControlService, ALatePasswordAnswerCountsOnlyForTheLoginThatStillWaits) {
 }
 
 TEST_F(ControlService, GuessesAreSlowedPerAccountAndPerSourceWhileOthersLogInAtOnce) {
-    const auto guess = [this](const std::string& address, const std::string& source) {
-        const ConnectionId guesser = network.Connect(service, source);
-        network.Feed(guesser, ConnectRequest(GATEWAY, address, "wrong"));
-        network.FinishPasswordChecks();
-        return guesser;
-    };
-    const auto logInFrom = [this](const std::string& address, const std::string& source) {
-        return Ask(network.Connect(service, source), ConnectRequest(GATEWAY, address, PASSWORD)) == WELCOME;
-    };
-
     // Five wrong passwords for an account are answered at once, and from then on one every ten seconds, from wherever
     // they come.
-    for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(network.Read(guess(TARO, "198.51.100.1")), REFUSAL);
-    const ConnectionId sixth = guess(TARO, "198.51.100.2");
-    const ConnectionId seventh = guess(TARO, "198.51.100.3");
-    EXPECT_TRUE(logInFrom(HANAKO, "198.51.100.1"));
+    for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(network.Read(Guess(TARO, "198.51.100.1")), REFUSAL);
+    const ConnectionId sixth = Guess(TARO, "198.51.100.2");
+    const ConnectionId seventh = Guess(TARO, "198.51.100.3");
+    EXPECT_TRUE(LogsInFrom(HANAKO, "198.51.100.1"));
     Wait(9s);
     network.FinishPasswordChecks();
     EXPECT_THAT(network.Read(sixth), IsEmpty());
@@ -185,16 +188,95 @@ TEST_F(ControlService, GuessesAreSlowedPerAccountAndPerSourceWhileOthersLogInAtO
 
     // Twenty from one source at any addresses, then one every two seconds; its good logins do not count.
     for (int attempt = 0; attempt < 19; ++attempt) {
-        EXPECT_EQ(network.Read(guess(ComposeAddress(std::to_string(attempt), "x"), "203.0.113.9")), REFUSAL);
+        EXPECT_EQ(network.Read(Guess(ComposeAddress(std::to_string(attempt), "x"), "203.0.113.9")), REFUSAL);
     }
-    for (int login = 0; login < 30; ++login) ASSERT_TRUE(logInFrom(JIRO, "203.0.113.9")) << login;
-    EXPECT_EQ(network.Read(guess(HANAKO, "203.0.113.9")), REFUSAL);
-    const ConnectionId held = guess(JIRO, "203.0.113.9");
-    EXPECT_TRUE(logInFrom(JIRO, "203.0.113.10"));
+    for (int login = 0; login < 30; ++login) ASSERT_TRUE(LogsInFrom(JIRO, "203.0.113.9")) << login;
+    EXPECT_EQ(network.Read(Guess(HANAKO, "203.0.113.9")), REFUSAL);
+    const ConnectionId held = Guess(JIRO, "203.0.113.9");
+    EXPECT_TRUE(LogsInFrom(JIRO, "203.0.113.10"));
     EXPECT_THAT(network.Read(held), IsEmpty());
     Wait(2s);
     network.FinishPasswordChecks();
     EXPECT_EQ(network.Read(held), REFUSAL);
+}
+
+// Phones log in at every start and every hour, and give up on an answer after five seconds.
+TEST_F(ControlService, AUserLogsInFromWhereItDidBeforeWhileSomebodyElseGuessesAtTheAccount) {
+    const std::string home = "192.0.2.10";
+    ASSERT_TRUE(LogsInFrom(TARO, home));
+    std::vector<ConnectionId> guessers(40);
+    for (ConnectionId& guesser : guessers) guesser = Guess(TARO, "198.51.100.7");
+    const auto answered = [&] {
+        return std::ranges::count_if(guessers, [&](ConnectionId guesser) { return network.Read(guesser) == REFUSAL; });
+    };
+    EXPECT_EQ(answered(), 5);
+
+    for (int visit = 0; visit < 3; ++visit) {
+        EXPECT_TRUE(LogsInFrom(TARO, home)) << visit;
+        Wait(10s);
+        network.FinishPasswordChecks();
+        EXPECT_EQ(answered(), 1) << visit;
+    }
+    // Elsewhere its user is one of those who try, and waits behind them.
+    EXPECT_FALSE(LogsInFrom(TARO, "203.0.113.50"));
+}
+
+TEST_F(ControlService, WhereAUserLoggedInBeforeHasTriesOfItsOwnButNoWayRoundTheLimits) {
+    const std::string home = "192.0.2.10";
+    const std::string office = "192.0.2.20";
+    const std::string guesser = "198.51.100.7";
+    ASSERT_TRUE(LogsInFrom(TARO, home));
+    ASSERT_TRUE(LogsInFrom(TARO, office));
+    ASSERT_TRUE(LogsInFrom(HANAKO, "192.0.2.30"));
+
+    // Five mistakes at home are answered at once; after them even the password that the gateway knows waits its turn
+    // there, while the office and everybody else still have their own tries.
+    for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(network.Read(Guess(TARO, home)), REFUSAL);
+    const ConnectionId late = network.Connect(service, home);
+    network.Feed(late, ConnectRequest(GATEWAY, TARO, PASSWORD));
+    EXPECT_TRUE(LogsInFrom(TARO, office));
+    for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(network.Read(Guess(TARO, guesser)), REFUSAL);
+    // Nor does a stranger over the limit get an answer at once for the password that is known.
+    for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(network.Read(Guess(HANAKO, guesser)), REFUSAL);
+    const ConnectionId stranger = network.Connect(service, guesser);
+    network.Feed(stranger, ConnectRequest(GATEWAY, HANAKO, PASSWORD));
+    EXPECT_THAT(network.Read(late), IsEmpty());
+    EXPECT_THAT(network.Read(stranger), IsEmpty());
+    Wait(10s);
+    EXPECT_EQ(network.Read(late), WELCOME);
+    EXPECT_EQ(network.Read(stranger), WELCOME);
+
+    // The limit for the address holds all the same.
+    for (int attempt = 0; attempt < 20; ++attempt) Guess(ComposeAddress(std::to_string(attempt), "x"), office);
+    EXPECT_FALSE(LogsInFrom(TARO, office));
+}
+
+TEST_F(ControlService, RemembersTheAddressesOfAUsersLatestLoginsOnly) {
+    const std::vector<std::string> places = {"192.0.2.10", "192.0.2.11", "192.0.2.12", "192.0.2.13", "192.0.2.14"};
+    for (const std::size_t place : {0, 1, 2, 3, 0, 4}) ASSERT_TRUE(LogsInFrom(TARO, places[place])) << place;
+    for (int attempt = 0; attempt < 5; ++attempt) Guess(TARO, "198.51.100.7");
+
+    EXPECT_FALSE(LogsInFrom(TARO, places[1]));
+    for (const std::size_t place : {0, 2, 3, 4}) EXPECT_TRUE(LogsInFrom(TARO, places[place])) << place;
+}
+
+TEST(LoginThrottle, ForgetsTheAddressWhoseLastLoginLiesFurthestBackOnceItKnowsTooMany) {
+    CLoginThrottle throttle;
+    const Millis now{};
+    const std::string home = "192.0.2.10";
+    const auto account = [](std::size_t number) { return "user" + std::to_string(number); };
+    for (std::size_t number = 0; number < CLoginThrottle::MOST_KNOWN_SOURCES; ++number) {
+        throttle.Succeeded(account(number), home, now);
+    }
+    throttle.Succeeded(account(0), home, now);
+    throttle.Succeeded(account(CLoginThrottle::MOST_KNOWN_SOURCES), home, now);
+
+    for (const std::size_t number : {0, 1, 2}) {
+        for (int attempt = 0; attempt < 5; ++attempt) throttle.Tried(account(number), "198.51.100.7", now);
+    }
+    EXPECT_TRUE(throttle.AccountMayTry(account(0), home, now));
+    EXPECT_FALSE(throttle.AccountMayTry(account(1), home, now));
+    EXPECT_TRUE(throttle.AccountMayTry(account(2), home, now));
 }
 
 TEST_F(ControlService, AHeldLoginCountsOnceAndEndsWithItsConnection) {
