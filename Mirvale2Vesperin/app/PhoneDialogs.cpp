@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScopedValueRollback>
 
+#include "Mirvale2Vesperin/dialogs/Attention.h"
 #include "Mirvale2Vesperin/dialogs/DialogChat.h"
 #include "Mirvale2Vesperin/dialogs/DialogConfirm.h"
 #include "Mirvale2Vesperin/dialogs/DialogEdit.h"
@@ -31,6 +32,7 @@ void CPhoneDialogs::ShowError(Text message, int retryCode) {
     if (m_dlgError) m_dlgError->reject();
     m_dlgError = new CDialogError(Owner(), m_commands, message, retryCode);
     m_dlgError->setAttribute(Qt::WA_DeleteOnClose);
+    ClaimAttention(*m_dlgError);
     m_dlgError->show();
 }
 
@@ -43,7 +45,9 @@ void CPhoneDialogs::ShowWarning(Text message) {
 }
 
 bool CPhoneDialogs::Confirm(Text question) {
-    return CDialogConfirm(Owner(), question).exec() == QDialog::Accepted;
+    CDialogConfirm dialog(Owner(), question);
+    ClaimAttention(dialog);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool CPhoneDialogs::AskForUpdate(Text caption, Text question) {

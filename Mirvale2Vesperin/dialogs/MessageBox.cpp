@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "Mirvale2Vesperin/dialogs/Attention.h"
 #include "MirvaleCommon/controls/SkinText.h"
 
 namespace mirvale {
@@ -26,6 +27,7 @@ void Prepare(QMessageBox& box, Text message, MessageKind kind) {
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(message));
     if (box.parentWidget()) box.setWindowModality(Qt::WindowModal);
+    ClaimAttention(box);
 }
 
 }  // namespace
