@@ -57,7 +57,7 @@ CDialogEdit::CDialogEdit(QWidget* parent, CMyPhoneBook& book) : QDialog(parent),
     column->addWidget(MakeUserGroup(), 1);
     column->addWidget(MakeNewUserGroup());
     column->addLayout(MakeRow({nullptr, MakeButton("close", "閉じる", NO_ACCESS_KEY, [this] { reject(); })}));
-    resize(FIRST_SIZE);
+    resize(FIRST_SIZE.boundedTo(RoomOnScreen(*this)));
 
     connect(m_pFolders, &QComboBox::currentIndexChanged, this, &CDialogEdit::Refresh);
     connect(m_pList, &QTreeWidget::itemSelectionChanged, this, &CDialogEdit::OnSelection);

@@ -41,5 +41,65 @@ TEST_F(WithinReach, TheMessageThatEndsACallComesToTheFront) {
     }
 }
 
+// Turns the mouse wheel over the window until the control is in sight, and clicks it.
+void ScrollToAndClick(const CPhone& phone, const CWindow& window, Text name) {
+    const auto inSight = [&] {
+        const std::vector<Control> controls = window.Controls();
+        return !controls.empty() && std::ranges::any_of(controls, [&](const Control& control) {
+            return control.name == name && controls.front().place.contains(control.place);
+        });
+    };
+    Require(std::string(name) + " in sight", [&] {
+        if (inSight()) return true;
+        // Over the scroll bar: over a list, the wheel would choose another entry.
+        const QRect place = window.Activate().place;
+        phone.Desktop().Scroll({place.right() - 3, place.center().y()}, 3);
+        return false;
+    });
+    window.Click(name);
+}
+
+bool IsWithinTheScreen(const CPhone& phone, const CWindow& window) {
+    return Await([&] {
+        const std::optional<ScreenWindow> found = window.Find();
+        return found && phone.Desktop().Screen().Area().contains(found->frame);
+    });
+}
+
+class SmallScreen : public CSiteTest, public testing::WithParamInterface<std::pair<QSize, int>> {
+protected:
+    SmallScreen() {
+        for (const char* folder : {".config", ".local"}) remove_all(taro.Profile().Home() / folder);
+        taro.SetVariable("QT_SCALE_FACTOR", std::to_string(GetParam().second));
+    }
+
+    CPhone& taro = site.AddPhone(TARO, {.size = GetParam().first}, CSite::Listed::No);
+};
+
+constexpr QRect EDIT_BUTTON{34, 184, 90, 38};
+
+// A screen reader is told the places of controls in pixels of the program, which differ from the screen's at a scale
+// other than 1, so there the keyboard closes the dialogs.
+TEST_P(SmallScreen, TheSettingsAndTheEditorFitAndEveryButtonCanBeReached) {
+    const bool mouse = GetParam().second == 1;
+    taro.Launch();
+    const CWindow settings = taro.Window("設定");
+    ASSERT_TRUE(settings.Appears());
+    EXPECT_TRUE(IsWithinTheScreen(taro, settings));
+    mouse ? ScrollToAndClick(taro, settings, "キャンセル") : settings.Press("Escape");
+    ASSERT_TRUE(settings.Vanishes());
+
+    const int scale = GetParam().second;
+    mouse ? taro.Main().Click("編集") : taro.Main().Click(EDIT_BUTTON.center() * scale);
+    const CWindow editor = taro.Window("電話帳の編集");
+    ASSERT_TRUE(editor.Appears());
+    EXPECT_TRUE(IsWithinTheScreen(taro, editor));
+    mouse ? ScrollToAndClick(taro, editor, "閉じる") : editor.Press("Escape");
+    EXPECT_TRUE(editor.Vanishes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreen,
+                         testing::Values(std::pair(QSize(1024, 600), 1), std::pair(QSize(2560, 1440), 2)));
+
 }  // namespace
 }  // namespace mirvale::test
