@@ -126,15 +126,20 @@ public:
 protected:
     // The form may grow after it is shown, as its lists fill, so every new size is looked at.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool looked = event->type() == QEvent::Show || event->type() == QEvent::Resize;
-        if (watched != &m_dialog || !looked || m_bWrapped) return false;
-        QLayout* layout = m_dialog.layout();
+        // The window manager may still place it anew once it has framed it.
+        const QEvent::Type type = event->type();
+        const bool looked = type == QEvent::Show || type == QEvent::Resize || type == QEvent::Move;
+        if (watched != &m_dialog || !looked || !m_dialog.isVisible()) return false;
         const QSize room = RoomOnScreen(m_dialog);
         const QSize natural = m_dialog.size().expandedTo(m_dialog.sizeHint());
-        if (!layout || (natural.width() <= room.width() && natural.height() <= room.height())) return false;
-        m_bWrapped = true;
-        QMetaObject::invokeMethod(
-            this, [this, natural] { Wrap(natural); }, Qt::QueuedConnection);
+        const bool fits = natural.width() <= room.width() && natural.height() <= room.height();
+        if (fits || m_bWrapped || !m_dialog.layout()) {
+            QMetaObject::invokeMethod(this, &CFitToScreen::KeepOnScreen, Qt::QueuedConnection);
+        } else {
+            m_bWrapped = true;
+            QMetaObject::invokeMethod(
+                this, [this, natural] { Wrap(natural); }, Qt::QueuedConnection);
+        }
         return false;
     }
 
@@ -162,8 +167,9 @@ private:
         KeepOnScreen();
     }
 
-    // Placed for its first size, its title bar or its buttons may have been pushed off the screen.
+    // Placed over its owner, or for its first size, its title bar or its buttons may be off the screen.
     void KeepOnScreen() {
+        if (!m_dialog.isVisible()) return;
         const QRect area = m_dialog.screen()->availableGeometry();
         // Until the window manager has framed the window, its frame has no size; then the usual one is assumed.
         QMargins frame(m_dialog.geometry().left() - m_dialog.frameGeometry().left(),
@@ -176,7 +182,8 @@ private:
         QPoint corner = m_dialog.geometry().topLeft();
         corner.setX(std::max(allowed.left(), std::min(corner.x(), allowed.right() + 1 - size.width())));
         corner.setY(std::max(allowed.top(), std::min(corner.y(), allowed.bottom() + 1 - size.height())));
-        if (QWindow* window = m_dialog.windowHandle()) window->setPosition(corner);
+        QWindow* window = m_dialog.windowHandle();
+        if (window && corner != m_dialog.geometry().topLeft()) window->setPosition(corner);
     }
 
     QDialog& m_dialog;
