@@ -41,6 +41,31 @@ TEST_F(WithinReach, TheMessageThatEndsACallComesToTheFront) {
     }
 }
 
+TEST_F(WithinReach, ByTheKeyboardACallIsAnsweredAndAChatWindowTakesTextAgain) {
+    CPhone& taro = site.AddPhone(TARO);
+    CPhone& hanako = site.AddPhone(HANAKO);
+    site.StartPhones();
+    taro.Dial(hanako);
+    ASSERT_TRUE(hanako.CallPopup().Appears());
+    ASSERT_TRUE(IsInFront(hanako, hanako.CallPopup()));
+    // Straight to the desktop, which gives the keys to whichever window has the focus.
+    hanako.Desktop().Press("Tab");
+    hanako.Desktop().Press("Return");
+    ASSERT_TRUE(taro.Talk().Appears() && hanako.Talk().Appears());
+
+    const CWindow chat = hanako.Window(TARO.name);
+    for (int time = 0; time < 2; ++time) {
+        hanako.Talk().Click("チャット");
+        ASSERT_TRUE(IsInFront(hanako, chat));
+        hanako.Desktop().Type(time == 0 ? "first" : "again");
+        EXPECT_TRUE(chat.Has([&](const Control& control) {
+            return control.name == "メッセージ" && control.text == (time == 0 ? "first" : "firstagain");
+        }));
+        chat.Click("閉じる");
+        ASSERT_TRUE(chat.Vanishes());
+    }
+}
+
 // Turns the mouse wheel over the window until the control is in sight, and clicks it.
 void ScrollToAndClick(const CPhone& phone, const CWindow& window, Text name) {
     const auto inSight = [&] {

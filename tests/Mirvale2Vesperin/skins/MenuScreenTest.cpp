@@ -79,11 +79,14 @@ TEST_F(MenuScreen, TheFocusNeverPassesToAnotherButtonByItself) {
     EXPECT_THAT(phone.Take(), ElementsAre("click main 4", "command 1003"));
 }
 
-TEST_F(MenuScreen, OnlyTheCloseBoxCancels) {
+TEST_F(MenuScreen, OnlyTheCloseBoxCancelsAndEnterPressesOnlyTheFocusedButton) {
     Activate(screen);
-    Button(screen, "通話").setFocus();
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_F1}) Type(screen, key);
-    EXPECT_THAT(phone.Take(), IsEmpty());
+    Button(screen, "通話").setFocus();
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_F1, Qt::Key_Return, Qt::Key_Enter}) Type(screen, key);
+    screen.EnableButton(IDC_MENU_TALK, false);
+    Type(screen, Qt::Key_Return);
+    EXPECT_THAT(phone.Take(), ElementsAre("command 1000", "command 1000"));
 
     screen.close();
     EXPECT_THAT(phone.Take(), ElementsAre("cancel"));
