@@ -177,7 +177,7 @@ void CDialogChat::OnPastLog() {
 }
 
 void CDialogChat::OnDeleteLog() {
-    if (!AskYesNo(this, "チャットのログを削除してもよろしいですか？")) return;
+    if (!AskBeforeDeleting(this, "チャットのログを削除してもよろしいですか？")) return;
     Log().Delete();
     m_pView->Clear();
 }

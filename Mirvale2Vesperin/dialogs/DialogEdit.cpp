@@ -196,7 +196,7 @@ void CDialogEdit::OnMove() {
 }
 
 void CDialogEdit::OnDelete() {
-    if (!AskYesNo(this, "選択されているアドレスを削除します。\nよろしいですか？", MESSAGE_QUESTION)) return;
+    if (!AskBeforeDeleting(this, "選択されているアドレスを削除します。\nよろしいですか？", MESSAGE_QUESTION)) return;
     for (const std::string& address : AddressesOf(m_pList->SelectedRows())) RemovePhoneBookEntry(m_book, address);
     m_pList->setFocus();
     Refresh();
