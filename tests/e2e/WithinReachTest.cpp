@@ -123,6 +123,17 @@ TEST_P(SmallScreen, TheSettingsAndTheEditorFitAndEveryButtonCanBeReached) {
     EXPECT_TRUE(editor.Vanishes());
 }
 
+TEST_F(WithinReach, TheLargeInCallWindowGivesWayOnASmallScreen) {
+    CPhone& taro = site.AddPhone(TARO, {.size = {1024, 600}});
+    CPhone& hanako = site.AddPhone(HANAKO);
+    taro.Profile().Set("DSP_MODE", "1");
+    site.StartPhones();
+    hanako.Call(taro);
+    EXPECT_TRUE(IsWithinTheScreen(taro, taro.Talk()));
+    taro.Talk().Click("終了");
+    EXPECT_TRUE(taro.ReturnsToIdle() && hanako.ReturnsToIdle());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreen,
                          testing::Values(std::pair(QSize(1024, 600), 1), std::pair(QSize(2560, 1440), 2)));
 
