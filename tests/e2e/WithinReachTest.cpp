@@ -93,28 +93,28 @@ bool IsWithinTheScreen(const CPhone& phone, const CWindow& window) {
 
 class SmallScreen : public CSiteTest, public testing::WithParamInterface<std::pair<QSize, int>> {
 protected:
-    SmallScreen() {
-        for (const char* folder : {".config", ".local"}) remove_all(taro.Profile().Home() / folder);
-        taro.SetVariable("QT_SCALE_FACTOR", std::to_string(GetParam().second));
-    }
+    SmallScreen() { taro.SetVariable("QT_SCALE_FACTOR", std::to_string(GetParam().second)); }
 
-    CPhone& taro = site.AddPhone(TARO, {.size = GetParam().first}, CSite::Listed::No);
+    CPhone& taro = site.AddPhone(TARO, {.size = GetParam().first});
 };
 
 constexpr QRect EDIT_BUTTON{34, 184, 90, 38};
+constexpr QRect SETTING_BUTTON{34, 270, 90, 39};
 
 // A screen reader is told the places of controls in pixels of the program, which differ from the screen's at a scale
 // other than 1, so there the keyboard closes the dialogs.
 TEST_P(SmallScreen, TheSettingsAndTheEditorFitAndEveryButtonCanBeReached) {
     const bool mouse = GetParam().second == 1;
-    taro.Launch();
+    const int scale = GetParam().second;
+    taro.Start();
+    // Logged in, it shows its recording settings too, and is at its largest.
+    mouse ? taro.Main().Click("設定") : taro.Main().Click(SETTING_BUTTON.center() * scale);
     const CWindow settings = taro.Window("設定");
     ASSERT_TRUE(settings.Appears());
     EXPECT_TRUE(IsWithinTheScreen(taro, settings));
     mouse ? ScrollToAndClick(taro, settings, "キャンセル") : settings.Press("Escape");
     ASSERT_TRUE(settings.Vanishes());
 
-    const int scale = GetParam().second;
     mouse ? taro.Main().Click("編集") : taro.Main().Click(EDIT_BUTTON.center() * scale);
     const CWindow editor = taro.Window("電話帳の編集");
     ASSERT_TRUE(editor.Appears());
