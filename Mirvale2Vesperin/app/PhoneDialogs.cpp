@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScopedValueRollback>
 
+#include "Mirvale2Vesperin/dialogs/Attention.h"
 #include "Mirvale2Vesperin/dialogs/DialogChat.h"
 #include "Mirvale2Vesperin/dialogs/DialogConfirm.h"
 #include "Mirvale2Vesperin/dialogs/DialogEdit.h"
@@ -35,6 +36,7 @@ void CPhoneDialogs::ShowError(Text message, int retryCode) {
     if (m_dlgError) m_dlgError->reject();
     m_dlgError = new CDialogError(Owner(), m_commands, message, retryCode);
     m_dlgError->setAttribute(Qt::WA_DeleteOnClose);
+    ClaimAttention(*m_dlgError);
     m_dlgError->show();
 }
 
@@ -47,7 +49,9 @@ void CPhoneDialogs::ShowWarning(Text message) {
 }
 
 bool CPhoneDialogs::Confirm(Text question) {
-    return CDialogConfirm(Owner(), question).exec() == QDialog::Accepted;
+    CDialogConfirm dialog(Owner(), question);
+    ClaimAttention(dialog);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 // Without an owner: a question about the talk must not wait for, nor block, a dialog that happens to be open.

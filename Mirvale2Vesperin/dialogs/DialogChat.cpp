@@ -120,6 +120,8 @@ void CDialogChat::SetParties(const ChatParties& parties) {
 
 void CDialogChat::Show() {
     const auto* active = dynamic_cast<CDialogChat*>(QApplication::activeWindow());
+    // Whatever had the focus when the window was closed, the user comes back to write.
+    m_pInput->setFocus();
     ShowInactive();
     if (active && active != this) return QApplication::activeWindow()->raise();
     raise();
@@ -175,7 +177,7 @@ void CDialogChat::OnPastLog() {
 }
 
 void CDialogChat::OnDeleteLog() {
-    if (!AskYesNo(this, "チャットのログを削除してもよろしいですか？")) return;
+    if (!AskBeforeDeleting(this, "チャットのログを削除してもよろしいですか？")) return;
     Log().Delete();
     m_pView->Clear();
 }

@@ -57,7 +57,7 @@ CDialogEdit::CDialogEdit(QWidget* parent, CMyPhoneBook& book) : QDialog(parent),
     column->addWidget(MakeUserGroup(), 1);
     column->addWidget(MakeNewUserGroup());
     column->addLayout(MakeRow({nullptr, MakeButton("close", "閉じる", NO_ACCESS_KEY, [this] { reject(); })}));
-    resize(FIRST_SIZE);
+    resize(FIRST_SIZE.boundedTo(RoomOnScreen(*this)));
 
     connect(m_pFolders, &QComboBox::currentIndexChanged, this, &CDialogEdit::Refresh);
     connect(m_pList, &QTreeWidget::itemSelectionChanged, this, &CDialogEdit::OnSelection);
@@ -196,7 +196,7 @@ void CDialogEdit::OnMove() {
 }
 
 void CDialogEdit::OnDelete() {
-    if (!AskYesNo(this, "選択されているアドレスを削除します。\nよろしいですか？", MESSAGE_QUESTION)) return;
+    if (!AskBeforeDeleting(this, "選択されているアドレスを削除します。\nよろしいですか？", MESSAGE_QUESTION)) return;
     for (const std::string& address : AddressesOf(m_pList->SelectedRows())) RemovePhoneBookEntry(m_book, address);
     m_pList->setFocus();
     Refresh();

@@ -165,12 +165,12 @@ void CDialogHistory::OnAdd() {
 void CDialogHistory::OnDelete() {
     WriteLogOPE(SCREEN, "選択消去");
     if (!CheckSelection()) return;
-    if (AskYesNo(this, "選択されている履歴を消去してよろしいですか？")) Remove(m_pList->SelectedRows());
+    if (AskBeforeDeleting(this, "選択されている履歴を消去してよろしいですか？")) Remove(m_pList->SelectedRows());
 }
 
 void CDialogHistory::OnDeleteAll() {
     WriteLogOPE(SCREEN, "全消去");
-    if (AskYesNo(this, "履歴をすべて消去してよろしいですか？")) Remove(m_pList->Rows());
+    if (AskBeforeDeleting(this, "履歴をすべて消去してよろしいですか？")) Remove(m_pList->Rows());
 }
 
 void CDialogHistory::Remove(const QList<QTreeWidgetItem*>& rows) {

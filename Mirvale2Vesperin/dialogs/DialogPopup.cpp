@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Mirvale2Vesperin/dialogs/Attention.h"
 #include "Mirvale2Vesperin/resources/Artwork.h"
 #include "MirvaleCommon/controls/SkinText.h"
 
@@ -87,7 +88,9 @@ void CDialogPopup::Show(PopupMode mode, Text text) {
     // The user may be typing elsewhere; a space must not answer a call.
     setFocus();
     CentreOnScreen();
-    Restore();
+    ClaimAttention(*this);
+    showNormal();
+    raise();
 }
 
 void CDialogPopup::SetProgressRange(int lower, int upper) {

@@ -49,7 +49,7 @@ CDialogSearch::CDialogSearch(QWidget* parent, CPhoneCommands& commands, const CM
     SetTabOrder({m_pText, search, m_pList, m_pFolders, m_pAdd, close});
     search->setDefault(true);
     m_pText->setFocus();
-    resize(FIRST_SIZE);
+    resize(FIRST_SIZE.boundedTo(RoomOnScreen(*this)));
 }
 
 void CDialogSearch::OnSearch() {

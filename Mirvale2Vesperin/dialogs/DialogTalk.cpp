@@ -4,7 +4,9 @@
 #include <QPainter>
 
 #include <utility>
+#include <vector>
 
+#include "Mirvale2Vesperin/dialogs/Form.h"
 #include "Mirvale2Vesperin/dialogs/TalkLayout.h"
 #include "Mirvale2Vesperin/dialogs/VolumeSlider.h"
 #include "Mirvale2Vesperin/resources/Artwork.h"
@@ -103,10 +105,18 @@ void CDialogTalk::CreatePickers() {
 }
 
 void CDialogTalk::SetDspMode(DspMode mode) {
-    m_pLayout = &LayoutFor(mode == DSP_MODE_STORED ? GetDspMode() : mode);
-
+    const int chosen = mode == DSP_MODE_STORED ? GetDspMode() : mode;
+    // A larger layout that the screen cannot hold gives way to a smaller one, so that every button stays in reach.
+    const std::vector<int> sizes = chosen == DSP_MODE_640 ? std::vector<int>{DSP_MODE_640, DSP_MODE_480, DSP_MODE_BASE}
+                                   : chosen == DSP_MODE_480 ? std::vector<int>{DSP_MODE_480, DSP_MODE_BASE}
+                                                            : std::vector<int>{chosen};
+    const QSize room = RoomOnScreen(*this);
     CCustomBitmap skin;
-    skin.LoadBitmapFromFile(GetModuleFolder() / m_pLayout->skinFile, m_pLayout->skin);
+    for (const int size : sizes) {
+        m_pLayout = &LayoutFor(size);
+        skin.LoadBitmapFromFile(GetModuleFolder() / m_pLayout->skinFile, m_pLayout->skin);
+        if (skin.Size().width() <= room.width() && skin.Size().height() <= room.height()) break;
+    }
     SetSkin(skin);
     setFixedSize(skin.Size());
     CentreOnScreen();

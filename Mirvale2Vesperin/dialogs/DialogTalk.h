@@ -22,7 +22,7 @@ public:
     // Hidden, in the stored display mode. None of the first three is used before the window is shown.
     CDialogTalk(CPhoneCommands& commands, CMenuView& mainWindow, CAudioDevice& audioDevice, CClock& clock);
 
-    void Show() override { Restore(); }
+    void Show() override { RestoreBehindMessages(); }
     void Hide() override { hide(); }
     void SetCaption(Text caption) override;
     void SetPartnerName(Text group, Text name) override;

@@ -4,7 +4,13 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "MirvaleCommon/books/BookEditing.h"
 
@@ -18,6 +24,9 @@ constexpr int GROUP_SPACING = 10;
 constexpr int NOTE_PIXELS = 12;
 constexpr int COMBO_CHARACTERS = 12;
 constexpr QColor FOCUS{245, 124, 20};
+// The frame's real size is not known before the window is shown.
+constexpr QSize FRAME_ROOM{16, 48};
+constexpr QMargins FRAME_GUESS{4, 40, 4, 4};
 
 class CFormButton final : public QPushButton {
 protected:
@@ -85,6 +94,102 @@ private:
     static constexpr int TITLE_TOP = 11;
 };
 
+// As large as the form, but never larger than the screen has room for; then it scrolls.
+class CFitScrollArea final : public QScrollArea {
+public:
+    explicit CFitScrollArea(QSize natural) : m_natural(natural) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+    }
+
+    QSize sizeHint() const override {
+        QSize hint = m_natural;
+        const QSize room = RoomOnScreen(*this);
+        // A bar takes room from the form, which the other direction gives back where the screen has it.
+        if (hint.height() > room.height()) hint.rwidth() += verticalScrollBar()->sizeHint().width();
+        if (hint.width() > room.width()) hint.rheight() += horizontalScrollBar()->sizeHint().height();
+        return hint.boundedTo(room);
+    }
+
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QSize m_natural;
+};
+
+// Where the form fits, the dialog stays as it is. Where it does not, the form moves into a scroll area the size of the
+// screen, since Qt would give a window no more than two thirds of it.
+class CFitToScreen final : public QObject {
+public:
+    explicit CFitToScreen(QDialog& dialog) : QObject(&dialog), m_dialog(dialog) { dialog.installEventFilter(this); }
+
+protected:
+    // The form may grow after it is shown, as its lists fill, so every new size is looked at.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window manager may still place it anew once it has framed it.
+        const QEvent::Type type = event->type();
+        const bool looked = type == QEvent::Show || type == QEvent::Resize || type == QEvent::Move;
+        if (watched != &m_dialog || !looked || !m_dialog.isVisible()) return false;
+        const QSize room = RoomOnScreen(m_dialog);
+        const QSize natural = m_dialog.size().expandedTo(m_dialog.sizeHint());
+        const bool fits = natural.width() <= room.width() && natural.height() <= room.height();
+        if (fits || m_bWrapped || !m_dialog.layout()) {
+            QMetaObject::invokeMethod(this, &CFitToScreen::KeepOnScreen, Qt::QueuedConnection);
+        } else {
+            m_bWrapped = true;
+            QMetaObject::invokeMethod(
+                this, [this, natural] { Wrap(natural); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Wrap(QSize natural) {
+        QLayout* layout = m_dialog.layout();
+        const bool fixed = layout->sizeConstraint() == QLayout::SetFixedSize;
+        layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+        m_dialog.setMinimumSize(0, 0);
+        m_dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        auto* form = new QWidget;
+        form->setObjectName("form");
+        form->setLayout(layout);  // takes it, and the controls, from the dialog
+        form->setMinimumSize(natural);
+        auto* scroller = new CFitScrollArea(natural);
+        scroller->setWidget(form);
+        auto* frame = new QVBoxLayout(&m_dialog);
+        frame->setContentsMargins({});
+        frame->addWidget(scroller);
+        if (fixed) {
+            m_dialog.setFixedSize(scroller->sizeHint());
+        } else {
+            m_dialog.resize(scroller->sizeHint());
+        }
+        KeepOnScreen();
+    }
+
+    // Placed over its owner, or for its first size, its title bar or its buttons may be off the screen.
+    void KeepOnScreen() {
+        if (!m_dialog.isVisible()) return;
+        const QRect area = m_dialog.screen()->availableGeometry();
+        // Until the window manager has framed the window, its frame has no size; then the usual one is assumed.
+        QMargins frame(m_dialog.geometry().left() - m_dialog.frameGeometry().left(),
+                       m_dialog.geometry().top() - m_dialog.frameGeometry().top(),
+                       m_dialog.frameGeometry().right() - m_dialog.geometry().right(),
+                       m_dialog.frameGeometry().bottom() - m_dialog.geometry().bottom());
+        if (frame.top() <= 0) frame = FRAME_GUESS;
+        const QRect allowed = area - frame;
+        const QSize size = m_dialog.size();
+        QPoint corner = m_dialog.geometry().topLeft();
+        corner.setX(std::max(allowed.left(), std::min(corner.x(), allowed.right() + 1 - size.width())));
+        corner.setY(std::max(allowed.top(), std::min(corner.y(), allowed.bottom() + 1 - size.height())));
+        QWindow* window = m_dialog.windowHandle();
+        if (window && corner != m_dialog.geometry().topLeft()) window->setPosition(corner);
+    }
+
+    QDialog& m_dialog;
+    bool m_bWrapped = false;
+};
+
 template <class Control>
 Control* Named(Control* control, const char* name, char accessKey) {
     control->setObjectName(name);
@@ -115,6 +220,12 @@ void SetUpForm(QDialog& dialog, const char* name, Text title, QLayout* layout) {
     layout->setContentsMargins(DIALOG_MARGINS);
     layout->setSpacing(GROUP_SPACING);
     dialog.setLayout(layout);
+    new CFitToScreen(dialog);
+}
+
+QSize RoomOnScreen(const QWidget& widget) {
+    const QScreen* screen = widget.screen();
+    return screen ? screen->availableGeometry().size() - FRAME_ROOM : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void SetAccessKey(QWidget& control, char letter) {

@@ -23,7 +23,10 @@ class CMyPhoneBook;
 inline constexpr char NO_ACCESS_KEY = 0;
 
 // Names the dialog and lets it block its parent alone, so that a popup can still be answered. Takes the layout over.
+// Where the screen is too small for the whole form, it scrolls, and the dialog with its buttons stays on the screen.
 void SetUpForm(QDialog& dialog, const char* name, Text title, QLayout* layout);
+// The largest client area that a window of the widget's screen can have with its frame still on the screen.
+QSize RoomOnScreen(const QWidget& widget);
 
 // Alt and this letter press a button or focus a field. Japanese captions have no letter to underline, so the tool tip
 // tells it.

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "Mirvale2Vesperin/dialogs/Attention.h"
 #include "MirvaleCommon/controls/SkinText.h"
 
 namespace mirvale {
@@ -26,6 +27,16 @@ void Prepare(QMessageBox& box, Text message, MessageKind kind) {
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(message));
     if (box.parentWidget()) box.setWindowModality(Qt::WindowModal);
+    ClaimAttention(box);
+}
+
+bool Ask(QWidget* owner, Text question, MessageKind kind, QMessageBox::StandardButton defaultAnswer) {
+    QMessageBox box(owner);
+    Prepare(box, question, kind);
+    box.addButton(QMessageBox::Yes)->setText("はい(&Y)");
+    box.addButton(QMessageBox::No)->setText("いいえ(&N)");
+    box.setDefaultButton(defaultAnswer);
+    return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace
@@ -38,12 +49,11 @@ void ShowMessageBox(QWidget* owner, Text message, MessageKind kind) {
 }
 
 bool AskYesNo(QWidget* owner, Text question, MessageKind kind) {
-    QMessageBox box(owner);
-    Prepare(box, question, kind);
-    box.addButton(QMessageBox::Yes)->setText("はい(&Y)");
-    box.addButton(QMessageBox::No)->setText("いいえ(&N)");
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return Ask(owner, question, kind, QMessageBox::Yes);
+}
+
+bool AskBeforeDeleting(QWidget* owner, Text question, MessageKind kind) {
+    return Ask(owner, question, kind, QMessageBox::No);
 }
 
 void DismissMessageBoxes(const QWidget& owner) {

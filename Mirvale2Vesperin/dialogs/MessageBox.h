@@ -26,6 +26,8 @@ void ShowMessageBox(QWidget* owner, Text message, MessageKind kind = MESSAGE_NOT
 
 // True for "はい" alone.
 bool AskYesNo(QWidget* owner, Text question, MessageKind kind = MESSAGE_CONFIRM);
+// The same for a question whose yes destroys data: a stray Enter answers "いいえ".
+bool AskBeforeDeleting(QWidget* owner, Text question, MessageKind kind = MESSAGE_CONFIRM);
 
 // Closes the boxes that are open over `owner`; a question counts as declined.
 void DismissMessageBoxes(const QWidget& owner);

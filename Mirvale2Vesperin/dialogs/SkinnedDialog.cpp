@@ -6,7 +6,9 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
+#include "Mirvale2Vesperin/dialogs/Attention.h"
 #include "Mirvale2Vesperin/resources/Artwork.h"
 
 namespace mirvale {
@@ -74,6 +76,19 @@ void CSkinnedDialog::Restore() {
     showNormal();
     raise();
     activateWindow();
+}
+
+void CSkinnedDialog::RestoreBehindMessages() {
+    m_bBehindMessages = !isActiveWindow();
+    Restore();
+    KeepMessagesInFront();
+}
+
+// A window that was hidden is activated only once it is mapped, which may come after the message was raised.
+bool CSkinnedDialog::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && std::exchange(m_bBehindMessages, false)) KeepMessagesInFront();
+    return handled;
 }
 
 void CSkinnedDialog::paintEvent(QPaintEvent*) {

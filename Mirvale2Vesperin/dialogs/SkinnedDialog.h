@@ -42,17 +42,21 @@ protected:
     void CentreOnScreen();
     // Shows the window at its normal size, in front.
     void Restore();
+    // The same for a window that the program brings back by itself; a message that is open stays in front of it.
+    void RestoreBehindMessages();
 
     // Draws what lies between the skin and the controls.
     virtual void PaintOverSkin(QPainter& painter) = 0;
     // Unless it does, no stray key closes the window or presses a button.
     virtual bool TakesEnterAndEsc() const { return false; }
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) final;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CCustomBitmap m_bmpSkin;
+    bool m_bBehindMessages = false;  // until the window manager has activated it
 };
 
 }  // namespace mirvale

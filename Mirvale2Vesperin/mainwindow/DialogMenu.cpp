@@ -43,7 +43,8 @@ CDialogMenu::CDialogMenu(CClock& clock, CPhoneDevices& devices, const PhoneViews
                    [this] {
                        m_pages.Refresh();
                        m_chat.OnLoggedOut();
-                   }}),
+                   },
+               .isSettingOpen = [this] { return m_call.State() == CALL_STATE_SETTING; }}),
       m_timerMarkerFiles(clock, [this] { PollMarkerFiles(); }) {}
 
 CDialogMenu::~CDialogMenu() {

@@ -57,6 +57,11 @@ constexpr ToneColors TONES[] = {
      {"#a84300", "#fff6e8", "#fff6e8", "#eb6100", "",        "#f57c14", "", "#d95a00"},
      {"#8f3800", "#a84200", "#cc5100", "#ffe3bf", "",        "",        "", "#f08c1a"},
      {"#3a5a60", "#41636a", "#41636a", "#7fa6ab", "",        "",        "", "#6f9297"}},
+    // Pressed and focused it is chosen, and looks like any chosen entry.
+    {{"#7f8e91", "#aab5b8", "#c5cdcf", "#56686b", "",        "",        "", "#9eabad"},
+     {"#a84300", "#fff6e8", "#fff6e8", "#eb6100", "",        "#f57c14", "", "#d95a00"},
+     {"#8f3800", "#a84200", "#cc5100", "#ffe3bf", "",        "",        "", "#f08c1a"},
+     {"#3a5a60", "#41636a", "#41636a", "#7fa6ab", "",        "",        "", "#6f9297"}},
 };
 // clang-format on
 

@@ -51,8 +51,9 @@ enum PictureId {
 
 enum class Plate { Key, TallKey, Wide, Side, Answer, Entry, Folder, Member };
 
-// Green goes ahead, red ends or refuses; list buttons suit the orange names that are written on them.
-enum class Tone { Plain, Green, Red, List };
+// Green goes ahead, red ends or refuses; list buttons suit the orange names that are written on them, and an entry
+// whose user is offline is grey, so that it stands apart from the others at a glance.
+enum class Tone { Plain, Green, Red, List, Away };
 
 // A button's five pictures are composed from a plate, a pictogram and a caption.
 struct ButtonArt {
@@ -92,6 +93,7 @@ inline constexpr ButtonArt
     BUTTON_YES           {{262, 260, 261, 263, 0},   Plate::Answer,  Tone::Green, "ring",          "はい"},
     BUTTON_NO            {{265, 267, 266, 264, 0},   Plate::Answer,  Tone::Plain, "cross",         "いいえ"},
     BUTTON_USER          {{161, 151, 171, 181, 339}, Plate::Entry,   Tone::List,  "person",        ""},
+    BUTTON_USER_AWAY     {{411, 412, 413, 414, 415}, Plate::Entry,   Tone::Away,  "person_away",   ""},
     BUTTON_FOLDER        {{219, 199, 209, 229, 338}, Plate::Folder,  Tone::List,  "chevron_down",  ""},
     BUTTON_LOWER_FOLDER  {{341, 344, 343, 340, 342}, Plate::Folder,  Tone::List,  "chevron_up",    ""},
     BUTTON_MEMBER        {{147, 148, 149, 150, 0},   Plate::Member,  Tone::List,  "",              ""};
@@ -103,7 +105,8 @@ inline constexpr std::array ALL_BUTTONS{
     BUTTON_CHAT,       BUTTON_END,         BUTTON_EXTENSION,     BUTTON_TRANSFER,      BUTTON_FILE_TRANSFER,
     BUTTON_PHONE_BOOK, BUTTON_RECORD,      BUTTON_RECORDING,     BUTTON_FOUR_PICTURES, BUTTON_REFUSE,
     BUTTON_CLOSE,      BUTTON_HISTORY_ADD, BUTTON_HISTORY_ERASE, BUTTON_HISTORY_CLEAR, BUTTON_YES,
-    BUTTON_NO,         BUTTON_USER,        BUTTON_FOLDER,        BUTTON_LOWER_FOLDER,  BUTTON_MEMBER,
+    BUTTON_NO,         BUTTON_USER,        BUTTON_USER_AWAY,     BUTTON_FOLDER,        BUTTON_LOWER_FOLDER,
+    BUTTON_MEMBER,
 };
 
 }  // namespace mirvale

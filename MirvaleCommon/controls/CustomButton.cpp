@@ -1,6 +1,7 @@
 #include "MirvaleCommon/controls/CustomButton.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -118,6 +119,13 @@ void CCustomButton::mouseReleaseEvent(QMouseEvent* event) {
         QCoreApplication::sendEvent(parent(), &click);
     }
     QPushButton::mouseReleaseEvent(event);
+}
+
+void CCustomButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || event->modifiers() != Qt::NoModifier) return QPushButton::keyPressEvent(event);
+    if (isEnabled()) click();
+    event->accept();
 }
 
 CCustomButton::Appearance CCustomButton::CurrentAppearance() const {

@@ -68,6 +68,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Return and Enter press the button that has the focus, as Space does; with the focus elsewhere they press nothing.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Appearance {

@@ -12,4 +12,8 @@ void PreferX11();
 // For a window that is about to be shown; it holds until the window is hidden again.
 void KeepOffTaskbar(std::uintptr_t window);
 
+// Raises a shown window and gives it the keyboard, as a click on its taskbar entry would. A window that the program
+// opens by itself, long after the user's last input, would otherwise count as stealing the focus and stay behind.
+void BringToFront(std::uintptr_t window);
+
 }  // namespace mirvale

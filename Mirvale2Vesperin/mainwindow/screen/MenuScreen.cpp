@@ -42,11 +42,18 @@ QFont Bold(QFont font) {
     return font;
 }
 
+// Dark grey on the grey plate of an entry whose user is offline, in place of orange on white.
+void SetNameColors(CCustomButton& button, const NameStyle& style, bool away) {
+    constexpr QColor NAME{235, 97, 0};
+    constexpr QColor AWAY_NAME{52, 66, 70};
+    button.SetTextColor(away ? AWAY_NAME : NAME, style.pushed, Qt::white, style.disabled, {255, 237, 217});
+}
+
 void SetNameStyle(CCustomButton& button, const NameStyle& style) {
     // Thin orange strokes on white are hard to read.
     button.setFont(Bold(button.font()));
     button.SetTextFont(NAME_TYPE, FACE_GOTHIC);
-    button.SetTextColor({235, 97, 0}, style.pushed, Qt::white, style.disabled, {255, 237, 217});
+    SetNameColors(button, style, false);
     button.SetTextArea(style.area);
     button.SetTextPos(Qt::AlignCenter);
     button.SetIconPos(style.icon.x(), style.icon.y());
@@ -215,8 +222,12 @@ void CMenuScreen::DrawPageButton(CCustomButton& button, const ButtonArt& art, co
     // The focus looks like a choice, so it must not pass to the entry that takes this one's place.
     if (focusWidget() == &button && (now.caption != before.caption || now.look != before.look)) setFocus();
 
-    button.LoadBitmaps(art.pictures.normal, art.pictures.pressed, art.pictures.focused, art.pictures.disabled);
-    button.LoadMaskBitmaps(art.pictures.mask);
+    const bool away = now.presence == PageButton::Presence::Absent;
+    const ButtonArt& plate = away && &art == &BUTTON_USER ? BUTTON_USER_AWAY : art;
+    button.LoadBitmaps(plate.pictures.normal, plate.pictures.pressed, plate.pictures.focused, plate.pictures.disabled);
+    button.LoadMaskBitmaps(plate.pictures.mask);
+    const bool main = std::ranges::find(m_btnMain, &button) != m_btnMain.end();
+    SetNameColors(button, main ? MAIN_NAME : SUB_NAME, away);
     button.SetCaption(now.caption);
     button.SetEmphasis(now.emphasised);
     ShowPresence(button, now.presence);

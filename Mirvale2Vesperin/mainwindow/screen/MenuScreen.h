@@ -20,7 +20,7 @@ public:
     // Has the pictures of its first appearance painted while the program goes on starting.
     static void PreparePictures();
 
-    void Show() override { Restore(); }
+    void Show() override { RestoreBehindMessages(); }
     void Hide() override { hide(); }
     bool IsShown() const override { return isVisible(); }
     void SetCaption(Text caption) override;

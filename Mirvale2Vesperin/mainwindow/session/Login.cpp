@@ -74,6 +74,15 @@ void CLogin::OnTelConnect(const std::string& gateway, const T_CONTROL& record) {
     }
     m_telephone.SendControlDisConnectENQ(gateway, {});
     GiveUp();
+    ReportRefusal();
+}
+
+// The retry every 30 s meets the same refusal until the user has changed the address or the password, and one box
+// says it all. Only a hash is kept, so the password stays in the settings alone.
+void CLogin::ReportRefusal() {
+    const std::size_t cause = std::hash<std::string>{}(m_me.m_strMyAddress + '\n' + GetUserPw());
+    if (m_nRefusalShown == cause || (m_events.isSettingOpen && m_events.isSettingOpen())) return;
+    m_nRefusalShown = cause;
     m_views.dialogs.ShowErrorMessage(
         "ログインに失敗しました。\nMirvaleアドレス、パスワード及びインターネットへの接続を確認してください。");
 }
@@ -99,6 +108,7 @@ void CLogin::SetLoggedIn(const std::string& gateway) {
     // A renewal starts from the top of the list and may reach another gateway than last time.
     if (const std::string old = m_nameService.GetGateway(); old != gateway) DropGateway(old);
     m_strPendingGateway.clear();
+    m_nRefusalShown.reset();
     m_nameService.SetGateway(gateway);
     m_nameService.SetDNSServer(gateway);
     m_timerLoginRetry.Stop();

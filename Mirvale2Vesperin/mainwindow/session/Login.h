@@ -2,6 +2,9 @@
 // UI thread only.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "Mirvale2Vesperin/mainwindow/Peers.h"
 #include "Mirvale2Vesperin/mainwindow/PhoneViews.h"
 #include "Mirvale2Vesperin/mainwindow/Profile.h"
@@ -15,6 +18,8 @@ public:
     struct Events {
         Task onLoggedIn;  // also after each renewal
         Task onLoggedOut;
+        // While it does, a refused login says nothing: the user is typing there, most likely the new password.
+        std::function<bool()> isSettingOpen;
     };
 
     CLogin(CClock& clock, CTelephone& telephone, CNameService& nameService, CPeers& peers, const Profile& me,
@@ -41,6 +46,7 @@ private:
     void DropGateway(const std::string& gateway);
     void Settle();
     void OnHeartbeat();
+    void ReportRefusal();
 
     CClock& m_clock;
     CTelephone& m_telephone;
@@ -53,6 +59,8 @@ private:
     std::string m_strPendingGateway;
     Task m_whenSettled;
     CExtension m_extOption;
+    // Of the address and password that the refusal shown last was for; none once a login has succeeded.
+    std::optional<std::size_t> m_nRefusalShown;
     CTimer m_timerGatewayHb;
     CTimer m_timerLoginRetry;
     CTimer m_timerRelogin;

@@ -264,6 +264,17 @@ TEST_F(History, DeletesOnlyTheChosenRowsOrTheShownTab) {
     EXPECT_TRUE(history->isHidden());
 }
 
+TEST_F(History, EnterDoesNotDeleteEverything) {
+    std::string focused;
+    InNextDialog([&](QWidget& box) {
+        focused = box.focusWidget() ? box.focusWidget()->property("text").toString().toStdString() : "";
+        Type(box, Qt::Key_Return);
+    });
+    Press(*history, "deleteAll");
+    EXPECT_EQ(focused, "いいえ(&N)");
+    EXPECT_EQ(SavedNames().size(), 6);
+}
+
 TEST_F(History, IncomingCallDeclinesAnOpenQuestion) {
     InNextDialog([&](QWidget&) { history->reject(); });
     Press(*history, "deleteAll");

@@ -45,6 +45,37 @@ TEST_F(Login, RefusalIsShownAndACorrectedPasswordLogsInAtOnce) {
     EXPECT_EQ(Sees(taro, yuki), Presence::Present);
 }
 
+TEST_F(Login, ARefusalIsShownOnceForEachPasswordAndNeverOverTheSettings) {
+    constexpr Text REFUSED = "ログインに失敗しました。";
+    SetUserPw("wrong");
+    CPhone& yuki = Add(YUKI);
+    const int loginsBefore = Logins(yuki);
+    Pass(5min);
+    EXPECT_GE(Logins(yuki), loginsBefore + 9);
+    EXPECT_THAT(yuki.dialogs.errors, ElementsAre(HasSubstr(REFUSED)));
+
+    // The retries go on behind the dialog, where the user types another password, which is also wrong.
+    std::size_t shownMeanwhile = 0;
+    yuki.dialogs.whileOpen = [&] {
+        SetUserPw("mistyped");
+        Pass(1min);
+        shownMeanwhile = yuki.dialogs.errors.size();
+    };
+    yuki.Press(IDC_MENU_SETTING);
+    EXPECT_EQ(shownMeanwhile, 1U);
+    Pass(5min);
+    EXPECT_THAT(yuki.dialogs.errors, ElementsAre(HasSubstr(REFUSED), HasSubstr(REFUSED)));
+
+    // Once it has worked, a refusal is news again.
+    SetUserPw(CLocalGateway::PASSWORD);
+    Pass(30s);
+    ASSERT_TRUE(yuki.IsOnline());
+    SetUserPw("wrong");
+    yuki.Press(IDC_MENU_SETTING);
+    Pass(1h);
+    EXPECT_EQ(yuki.dialogs.errors.size(), 3U);
+}
+
 TEST_F(Login, FirstStartOpensTheSettingsAndLogsInAfterThem) {
     SetBootCount(0);
     CPhone& yuki = Install(YUKI);

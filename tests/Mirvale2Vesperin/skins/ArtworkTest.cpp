@@ -92,6 +92,8 @@ TEST_F(Artwork, NamesAreReadableOnEveryStateOfAListButton) {
         for (const auto& [id, color] : written)
             EXPECT_GT(Contrast(color, Picture(id).pixel(30, 38)), LEAST_CONTRAST) << id;
     }
+    // The name of an offline user is dark grey on its grey plate.
+    EXPECT_GT(Contrast({52, 66, 70}, Picture(BUTTON_USER_AWAY.pictures.normal).pixel(30, 38)), 2 * LEAST_CONTRAST);
 }
 
 TEST_F(Artwork, QtSpeaksJapaneseInAJapaneseFace) {

@@ -45,6 +45,30 @@ TEST_F(MenuScreen, NothingOverlapsInEitherBook) {
     EXPECT_THAT(ShownNames(screen), Not(Contains("main 0")));
 }
 
+// As someone with weak sight sees a tile: its average colour.
+QColor Blur(QPushButton& tile) {
+    return QColor(tile.grab().toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
+}
+
+TEST_F(MenuScreen, AnOfflineEntryStandsApartAtAGlance) {
+    constexpr int PLAINLY = 40;  // of 255, in lightness or in saturation
+    BookPage page = FullPage(Book::Own);
+    page.main[0] = {Look::User, "同じ名前", PageButton::Presence::Present};
+    page.main[1] = {Look::User, "同じ名前", PageButton::Presence::Absent};
+    page.main[1].caption += ' ';  // so that the two can be told apart here
+    screen.ShowPage(page);
+    const QColor present = Blur(Button(screen, "同じ名前"));
+    const QColor absent = Blur(Button(screen, "同じ名前 "));
+    EXPECT_TRUE(std::abs(present.lightness() - absent.lightness()) >= PLAINLY ||
+                std::abs(present.hslSaturation() - absent.hslSaturation()) >= PLAINLY)
+        << present.name().toStdString() << " " << absent.name().toStdString();
+
+    // Online again, it looks like any other entry.
+    page.main[1].presence = PageButton::Presence::Present;
+    screen.ShowPage(page);
+    EXPECT_EQ(Blur(Button(screen, "同じ名前 ")), present);
+}
+
 TEST_F(MenuScreen, AClickChoosesOnceAndTheKeyboardChoosesInPassingFoldersToo) {
     BookPage page = FullPage(Book::Own);
     page.main[2].look = Look::Folder;
@@ -79,11 +103,14 @@ TEST_F(MenuScreen, TheFocusNeverPassesToAnotherButtonByItself) {
     EXPECT_THAT(phone.Take(), ElementsAre("click main 4", "command 1003"));
 }
 
-TEST_F(MenuScreen, OnlyTheCloseBoxCancels) {
+TEST_F(MenuScreen, OnlyTheCloseBoxCancelsAndEnterPressesOnlyTheFocusedButton) {
     Activate(screen);
-    Button(screen, "通話").setFocus();
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_F1}) Type(screen, key);
-    EXPECT_THAT(phone.Take(), IsEmpty());
+    Button(screen, "通話").setFocus();
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_F1, Qt::Key_Return, Qt::Key_Enter}) Type(screen, key);
+    screen.EnableButton(IDC_MENU_TALK, false);
+    Type(screen, Qt::Key_Return);
+    EXPECT_THAT(phone.Take(), ElementsAre("command 1000", "command 1000"));
 
     screen.close();
     EXPECT_THAT(phone.Take(), ElementsAre("cancel"));

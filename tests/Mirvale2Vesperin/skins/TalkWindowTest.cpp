@@ -91,12 +91,15 @@ TEST_F(TalkWindow, TheLastCallsPictureNeverGreetsTheNext) {
     EXPECT_EQ(Look(pane), Picture(SLOT_IMAGE_IDLE));
 }
 
-TEST_F(TalkWindow, ButtonsAndRemoteKeysReachThePhoneButEnterAndEscDoNot) {
+TEST_F(TalkWindow, ButtonsAndRemoteKeysReachThePhoneAndEnterOnlyTheFocusedButton) {
     talk.ShowRecordButton(true);
     Activate(talk);
     for (const Text name : {"転送", "録画", "保留", "チャット", "終了"}) Click(talk, name);
     EXPECT_THAT(phone.Take(), ElementsAre("command 1008", "record", "command 1005", "chat", "command 1001"));
 
+    Type(talk, Qt::Key_Return);
+    EXPECT_THAT(phone.Take(), ElementsAre("command 1001"));
+    talk.setFocus();
     Type(talk, Qt::Key_Return);
     Type(talk, Qt::Key_Escape);
     EXPECT_TRUE(talk.isVisible());

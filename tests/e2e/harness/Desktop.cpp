@@ -35,6 +35,13 @@ void CDesktop::Click(QPoint place, Mouse how) const {
            how == Mouse::Double ? "2" : "1", how == Mouse::Right ? "3" : "1"});
 }
 
+void CDesktop::Scroll(QPoint place, int notches) const {
+    constexpr Text WHEEL_UP = "4";
+    constexpr Text WHEEL_DOWN = "5";
+    Input({"mousemove", std::to_string(place.x()), std::to_string(place.y()), "click", "--delay", "0", "--repeat",
+           std::to_string(std::abs(notches)), std::string(notches > 0 ? WHEEL_DOWN : WHEEL_UP)});
+}
+
 void CDesktop::Press(Text keys) const {
     Input({"key", std::string(keys)});
 }

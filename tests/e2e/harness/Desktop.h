@@ -27,6 +27,8 @@ public:
     const CSessionBus& Bus() const { return m_bus; }
 
     void Click(QPoint place, Mouse how = Mouse::Left) const;
+    // Turns the wheel there by this many notches, down for more than 0.
+    void Scroll(QPoint place, int notches) const;
     // Keys by their X names: "Return", "ctrl+a".
     void Press(Text keys) const;
     void Type(Text ascii) const;
