@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include "tests/e2e/harness/SiteTest.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -8,6 +10,52 @@ using testing::HasSubstr;
 using testing::Not;
 
 using Installation = CSiteTest;
+
+bool IsElfFile(const Path& file) {
+    return is_regular_file(file) && FileContent(file).starts_with(
+                                        "\x7f"
+                                        "ELF");
+}
+
+// What the dynamic section of an ELF file says, as readelf shows it: (tag, value) for each entry.
+std::vector<std::pair<std::string, std::string>> DynamicEntries(const Path& file) {
+    CChildProcess readelf("readelf", {"--dynamic", "--wide", file});
+    EXPECT_EQ(readelf.ExitCode(), 0) << readelf.Output();
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::istringstream lines(readelf.Output());
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tag = line.find(" (");
+        const std::size_t value = line.find(": [");
+        if (tag == std::string::npos || value == std::string::npos || !line.ends_with(']')) continue;
+        entries.emplace_back(line.substr(tag + 2, line.find(')', tag) - tag - 2),
+                             line.substr(value + 3, line.size() - value - 4));
+    }
+    return entries;
+}
+
+TEST(ProgramFiles, FindTheirLibrariesInTheirOwnFolderOnlyAndTheUpdaterNeedsNoneOfThem) {
+    int elfFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder())) {
+        if (!IsElfFile(entry.path())) continue;
+        ++elfFiles;
+        const bool updater = entry.path().filename() == "Mirvale2UpdWan";
+        for (const auto& [tag, value] : DynamicEntries(entry.path())) {
+            if (tag == "RPATH") ADD_FAILURE() << entry.path() << " has an RPATH, which LD_LIBRARY_PATH cannot override";
+            if (tag == "RUNPATH") {
+                EXPECT_FALSE(updater) << "the updater must not look in the folder whose files it replaces";
+                // Each entry, and so no empty one, which would name the working folder.
+                std::istringstream folders(value + ":");
+                for (std::string folder; std::getline(folders, folder, ':');) {
+                    EXPECT_EQ(folder, "$ORIGIN") << entry.path() << ": " << value;
+                }
+            }
+            if (tag == "NEEDED" && updater) {
+                EXPECT_FALSE(exists(ProgramFolder() / value)) << "the updater needs " << value;
+            }
+        }
+    }
+    EXPECT_GE(elfFiles, 10);
+}
 
 TEST_F(Installation, GivesAPhoneThatRunsOnItsOwnAndAMenuEntryThatTakesAddresses) {
     const Path prefix = TestHome() / "My Programs";
@@ -24,6 +72,12 @@ TEST_F(Installation, GivesAPhoneThatRunsOnItsOwnAndAMenuEntryThatTakesAddresses)
     EXPECT_TRUE(exists(prefix / "share/icons/hicolor/scalable/apps/mirvale.svg"));
     for (const char* name : {"Mirvale2UpdWan", "KVRecordingProc", "ff.sh", "MirvaleGateway", "libMirvaleChecker.so"}) {
         EXPECT_TRUE(exists(folder / name)) << name;
+    }
+    // Nothing is relinked on the way: what was tested is what is installed.
+    for (const auto& built : std::filesystem::directory_iterator(ProgramFolder())) {
+        if (IsElfFile(built.path())) {
+            EXPECT_TRUE(FileContent(built.path()) == FileContent(folder / built.path().filename())) << built.path();
+        }
     }
 
     CPhone& taro = site.AddPhone(TARO);
