@@ -84,11 +84,24 @@ TEST_F(Installation, GivesAPhoneThatRunsOnItsOwnAndAMenuEntryThatTakesAddresses)
     CPhone& hanako = site.AddPhone(HANAKO);
     taro.SetProgramFolder(folder);
     hanako.SetProgramFolder(folder);
+    // As an earlier version left it.
+    std::filesystem::permissions(taro.Profile().DataFolder(), std::filesystem::perms(0755));
+    PutFile(taro.Profile().DataFolder() / "History/MirvaleHistory.csv", "");
+    std::filesystem::permissions(taro.Profile().DataFolder() / "History/MirvaleHistory.csv",
+                                 std::filesystem::perms(0644));
     hanako.Start();
     const int pid = taro.Launch({"mirvale:" + HANAKO.Address()}).Pid();
     ASSERT_TRUE(hanako.CallPopup().Appears() && hanako.Rings());
     hanako.Answer();
     EXPECT_TRUE(InTouch(taro, hanako));
+
+    for (const Path& phoneData : {taro.Profile().DataFolder(), hanako.Profile().DataFolder()}) {
+        EXPECT_EQ(std::filesystem::status(phoneData).permissions(), std::filesystem::perms(0700));
+        for (const auto& file : std::filesystem::recursive_directory_iterator(phoneData)) {
+            EXPECT_EQ(file.symlink_status().permissions() & std::filesystem::perms(077), std::filesystem::perms::none)
+                << file.path();
+        }
+    }
 
     CChildProcess loaded("cat", {Format("/proc/%d/maps", pid)});
     ASSERT_EQ(loaded.ExitCode(), 0);
