@@ -95,6 +95,10 @@ bool CloseToOthers(const Path& folder) {
     return closed && !error;
 }
 
+bool CanWriteFolder(const Path& folder) {
+    return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 bool RemoveFile(const Path& path) {
     return unlink(path.c_str()) == 0 || errno == ENOENT;
 }

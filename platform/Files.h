@@ -34,6 +34,9 @@ bool CreateFolders(const Path& folder);
 // are. Links are not followed. False when something could not be changed.
 bool CloseToOthers(const Path& folder);
 
+// True when this user may add and replace files in the folder: it has the rights, and its file system is not read-only.
+bool CanWriteFolder(const Path& folder);
+
 // True also when there was no such file.
 bool RemoveFile(const Path& path);
 
