@@ -15,6 +15,8 @@ set(MIRVALE_PROGRAM_FOLDER ${PROJECT_BINARY_DIR}/bin)
 set(MIRVALE_INSTALL_FOLDER lib/mirvale)
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 set(CMAKE_INSTALL_RPATH $ORIGIN)
+# What names no component of its own belongs to the phone.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME phone)
 
 function(mirvale_in_program_folder target)
     get_target_property(type ${target} TYPE)

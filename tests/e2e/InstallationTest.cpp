@@ -33,24 +33,26 @@ std::vector<std::pair<std::string, std::string>> DynamicEntries(const Path& file
     return entries;
 }
 
-TEST(ProgramFiles, FindTheirLibrariesInTheirOwnFolderOnlyAndTheUpdaterNeedsNoneOfThem) {
+TEST(ProgramFiles, FindTheirLibrariesInTheirOwnFolderOnlyAndTheUpdaterAndGatewayNeedNoneOfThem) {
     int elfFiles = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder())) {
         if (!IsElfFile(entry.path())) continue;
         ++elfFiles;
-        const bool updater = entry.path().filename() == "Mirvale2UpdWan";
+        // The updater replaces the libraries beside it, and the gateway is installed as a system program.
+        const bool standsAlone =
+            entry.path().filename() == "Mirvale2UpdWan" || entry.path().filename() == "MirvaleGateway";
         for (const auto& [tag, value] : DynamicEntries(entry.path())) {
             if (tag == "RPATH") ADD_FAILURE() << entry.path() << " has an RPATH, which LD_LIBRARY_PATH cannot override";
             if (tag == "RUNPATH") {
-                EXPECT_FALSE(updater) << "the updater must not look in the folder whose files it replaces";
+                EXPECT_FALSE(standsAlone) << entry.path() << " must not look in the program folder";
                 // Each entry, and so no empty one, which would name the working folder.
                 std::istringstream folders(value + ":");
                 for (std::string folder; std::getline(folders, folder, ':');) {
                     EXPECT_EQ(folder, "$ORIGIN") << entry.path() << ": " << value;
                 }
             }
-            if (tag == "NEEDED" && updater) {
-                EXPECT_FALSE(exists(ProgramFolder() / value)) << "the updater needs " << value;
+            if (tag == "NEEDED" && standsAlone) {
+                EXPECT_FALSE(exists(ProgramFolder() / value)) << entry.path() << " needs " << value;
             }
         }
     }
@@ -70,12 +72,18 @@ TEST_F(Installation, GivesAPhoneThatRunsOnItsOwnAndAMenuEntryThatTakesAddresses)
     EXPECT_THAT(FileContent(prefix / "share/applications/mimeinfo.cache"),
                 HasSubstr("\nx-scheme-handler/mirvale=mirvale.desktop;\n"));
     EXPECT_TRUE(exists(prefix / "share/icons/hicolor/scalable/apps/mirvale.svg"));
-    for (const char* name : {"Mirvale2UpdWan", "KVRecordingProc", "ff.sh", "MirvaleGateway", "libMirvaleChecker.so"}) {
+    for (const char* size : {"16x16", "24x24", "48x48", "256x256"}) {
+        EXPECT_TRUE(exists(prefix / "share/icons/hicolor" / size / "apps/mirvale.png")) << size;
+    }
+    for (const char* name : {"Mirvale2UpdWan", "KVRecordingProc", "ff.sh", "libMirvaleChecker.so"}) {
         EXPECT_TRUE(exists(folder / name)) << name;
     }
+    // A site's program, which needs nothing of the phone's.
+    EXPECT_TRUE(exists(prefix / "bin/MirvaleGateway"));
+    EXPECT_FALSE(exists(folder / "MirvaleGateway"));
     // Nothing is relinked on the way: what was tested is what is installed.
     for (const auto& built : std::filesystem::directory_iterator(ProgramFolder())) {
-        if (IsElfFile(built.path())) {
+        if (IsElfFile(built.path()) && built.path().filename() != "MirvaleGateway") {
             EXPECT_TRUE(FileContent(built.path()) == FileContent(folder / built.path().filename())) << built.path();
         }
     }
