@@ -61,7 +61,13 @@ void StoreAccount(const Path& path, const std::string& address, Account account)
     for (const auto& [key, entry] : accounts) {
         content << key << '\t' << entry.name << '\t' << entry.password.ToText() << '\n';
     }
-    if (!WriteFileAtomically(path, AsBytes(content.view()), FileAccess::OwnerOnly)) {
+    // A site may let the gateway's group read the file, as the packaged service needs; nobody else may.
+    using std::filesystem::perms;
+    std::error_code missing;
+    const perms old = std::filesystem::status(path, missing).permissions();
+    const perms kept = (missing ? perms::none : old & perms::group_read) | perms::owner_read | perms::owner_write;
+    CAtomicFile file(path, FileAccess::OwnerOnly);
+    if (!file.SetPermissions(kept) || !file.Write(AsBytes(content.view())) || !file.Commit()) {
         throw std::runtime_error("cannot write " + path.string());
     }
 }
