@@ -16,10 +16,12 @@ CReadOnlyFolder::CReadOnlyFolder(Path folder) : m_folder(std::move(folder)) {
     }
     const char* place = m_folder.c_str();
     // Private, so that nothing of it reaches the machine's own mounts.
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount(place, place, nullptr, MS_BIND, nullptr) != 0) {
-        throw std::runtime_error("cannot mount " + m_folder.string());
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        m_strFailure = "root cannot be kept from writing here: no mount namespace with a private root";
+        return;
     }
+    if (mount(place, place, nullptr, MS_BIND, nullptr) != 0)
+        throw std::runtime_error("cannot mount " + m_folder.string());
     m_bMounted = true;
     if (mount(nullptr, place, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
         throw std::runtime_error("cannot make " + m_folder.string() + " read-only");

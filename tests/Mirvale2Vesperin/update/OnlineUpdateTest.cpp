@@ -99,6 +99,7 @@ TEST_F(OnlineUpdate, AnAcceptedUpdateIsMovedIntoPlaceAndHandedToTheUpdater) {
 TEST_F(OnlineUpdate, AProgramFolderThatTheUserCannotWriteIsLeftToThePackageManager) {
     {
         const CReadOnlyFolder installed(program.parent_path());
+        if (!installed.IsReadOnly()) GTEST_SKIP() << installed.Failure();
         ExpectNoUpdate();
         EXPECT_THAT(questions, IsEmpty());
         EXPECT_THAT(server.Requests(), IsEmpty());
