@@ -6,7 +6,18 @@ install(CODE "
     cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE)
     configure_file(\"${CMAKE_CURRENT_LIST_DIR}/mirvale.desktop.in\" \"${PROJECT_BINARY_DIR}/mirvale.desktop\" @ONLY)")
 install(FILES ${PROJECT_BINARY_DIR}/mirvale.desktop DESTINATION share/applications)
-install(FILES Mirvale2Vesperin/resources/art/icons/mirvale.svg DESTINATION share/icons/hicolor/scalable/apps)
+
+# The icon as it is drawn, and at each size for desktops that want a picture of the size they show.
+set(MIRVALE_ICON ${PROJECT_SOURCE_DIR}/Mirvale2Vesperin/resources/art/icons/mirvale.svg)
+set(MIRVALE_ICON_FOLDER ${PROJECT_BINARY_DIR}/icons)
+add_executable(MakeIcons Mirvale2Vesperin/resources/icons/MakeIcons.cpp)
+target_link_libraries(MakeIcons PRIVATE Qt6::Gui Qt6::Svg)
+add_custom_command(OUTPUT ${MIRVALE_ICON_FOLDER}/256x256/apps/mirvale.png
+                   COMMAND MakeIcons ${MIRVALE_ICON} ${MIRVALE_ICON_FOLDER} DEPENDS MakeIcons ${MIRVALE_ICON}
+                   COMMENT "Drawing the icon at each size")
+add_custom_target(Icons ALL DEPENDS ${MIRVALE_ICON_FOLDER}/256x256/apps/mirvale.png)
+install(FILES ${MIRVALE_ICON} DESTINATION share/icons/hicolor/scalable/apps)
+install(DIRECTORY ${MIRVALE_ICON_FOLDER}/ DESTINATION share/icons/hicolor)
 
 # A desktop finds the handler of an address in this cache. Whoever stages a package leaves that to the package manager.
 install(CODE [[

@@ -8,11 +8,26 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 
-# bin/ is the program folder; a copy of it runs from anywhere.
+# bin/ is the program folder; a copy of it runs from anywhere. Its files are linked as they are installed, finding one
+# another through $ORIGIN alone: an empty entry in a search path, as CMake leaves where it means to rewrite the path at
+# install time, would load a library from whatever folder the program is started in.
 set(MIRVALE_PROGRAM_FOLDER ${PROJECT_BINARY_DIR}/bin)
 set(MIRVALE_INSTALL_FOLDER lib/mirvale)
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 set(CMAKE_INSTALL_RPATH $ORIGIN)
+# What names no component of its own belongs to the phone.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME phone)
+
+function(mirvale_in_program_folder target)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL EXECUTABLE)
+        set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIRVALE_PROGRAM_FOLDER})
+    else()
+        set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${MIRVALE_PROGRAM_FOLDER})
+    endif()
+    set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+    install(TARGETS ${target} DESTINATION ${MIRVALE_INSTALL_FOLDER})
+endfunction()
 
 find_program(MIRVALE_CCACHE ccache)
 if(MIRVALE_CCACHE)
@@ -58,17 +73,35 @@ function(mirvale_library name)
         add_library(${name} STATIC)
     else()
         add_library(${name} SHARED)
-        set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${MIRVALE_PROGRAM_FOLDER})
-        install(TARGETS ${name} DESTINATION ${MIRVALE_INSTALL_FOLDER})
+        mirvale_in_program_folder(${name})
     endif()
     mirvale_fill_target(${name} PUBLIC ${ARGN})
+endfunction()
+
+# A static copy of a shared library and of the libraries of ours that it links, for a program that must run whatever
+# state the program folder is in. Call it after the library is complete.
+function(mirvale_static_twin name)
+    get_target_property(sources ${name} SOURCES)
+    add_library(${name}Static STATIC ${sources})
+    foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
+        get_target_property(values ${name} ${property})
+        if(values)
+            set_property(TARGET ${name}Static PROPERTY ${property} ${values})
+        endif()
+    endforeach()
+    get_target_property(links ${name} LINK_LIBRARIES)
+    foreach(link ${links})
+        if(TARGET ${link}Static)
+            set(link ${link}Static)
+        endif()
+        target_link_libraries(${name}Static PUBLIC ${link})
+    endforeach()
 endfunction()
 
 # mirvale_program(<name> [FOLDERS ...] [SOURCES ...] [LINK ...])
 function(mirvale_program name)
     add_executable(${name})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MIRVALE_PROGRAM_FOLDER})
-    install(TARGETS ${name} DESTINATION ${MIRVALE_INSTALL_FOLDER})
+    mirvale_in_program_folder(${name})
     mirvale_fill_target(${name} PRIVATE ${ARGN})
 endfunction()
 

@@ -15,8 +15,16 @@ namespace {
 
 constexpr std::size_t READ_STEP = 16384;
 
-mode_t CreationMode(FileAccess access) {
-    return access == FileAccess::OwnerOnly ? 0600 : 0666;
+constexpr mode_t OTHERS_RIGHTS = S_IRWXG | S_IRWXO;
+
+bool IsClosedToOthers(const Path& folder) {
+    struct stat status {};
+    return stat(folder.empty() ? "." : folder.c_str(), &status) == 0 && (status.st_mode & OTHERS_RIGHTS) == 0;
+}
+
+// What other users may not reach stays out of their reach when a file is added to it.
+mode_t CreationMode(FileAccess access, const Path& file) {
+    return access == FileAccess::OwnerOnly || IsClosedToOthers(file.parent_path()) ? 0600 : 0666;
 }
 
 std::optional<Bytes> ReadAll(const CDescriptor& file) {
@@ -60,6 +68,37 @@ bool AppendToFile(const Path& path, ByteView content) {
     return CLockedFile(path).Append(content);
 }
 
+bool CreateFolders(const Path& folder) {
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return true;
+    const Path parent = folder.parent_path();
+    if (parent.empty() || parent == folder || !CreateFolders(parent)) {
+        return std::filesystem::create_directory(folder, error) || std::filesystem::is_directory(folder, error);
+    }
+    const mode_t mode = IsClosedToOthers(parent) ? S_IRWXU : 0777;
+    return mkdir(folder.c_str(), mode) == 0 || std::filesystem::is_directory(folder, error);
+}
+
+bool CloseToOthers(const Path& folder) {
+    const auto close = [](const Path& path) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0) return false;
+        if (S_ISLNK(status.st_mode) || (status.st_mode & OTHERS_RIGHTS) == 0) return true;
+        return chmod(path.c_str(), status.st_mode & ~OTHERS_RIGHTS & 07777) == 0;
+    };
+    bool closed = close(folder);
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        closed = close(entry->path()) && closed;
+    }
+    return closed && !error;
+}
+
+bool CanWriteFolder(const Path& folder) {
+    return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 bool RemoveFile(const Path& path) {
     return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
@@ -79,7 +118,8 @@ bool MoveFile(const Path& source, const Path& target) {
 
 CAtomicFile::CAtomicFile(const Path& target, FileAccess access) : m_target(FollowLinks(target)) {
     const Path temporary = m_target.parent_path() / Format(".mirvale-%08x.tmp", std::random_device()());
-    m_file = CDescriptor(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreationMode(access)));
+    m_file =
+        CDescriptor(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreationMode(access, temporary)));
     if (!m_file) return;
     m_temporary = temporary;
     struct stat old {};
@@ -92,7 +132,9 @@ CAtomicFile::CAtomicFile(const Path& target, FileAccess access) : m_target(Follo
 }
 
 CAtomicFile::CAtomicFile(const Path& target, const Path& temporary)
-    : m_target(target), m_file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)) {
+    : m_target(target),
+      m_file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                  CreationMode(FileAccess::Usual, temporary))) {
     if (m_file) m_temporary = temporary;
 }
 
@@ -117,13 +159,13 @@ bool CAtomicFile::Commit() {
 }
 
 CLockedFile::CLockedFile(const Path& path, FileAccess access)
-    : m_file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, CreationMode(access))) {
+    : m_file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, CreationMode(access, path))) {
     if (m_file) TEMP_FAILURE_RETRY(flock(m_file.Get(), LOCK_EX));
 }
 
 std::optional<CLockedFile> CLockedFile::TryOpen(const Path& path, IfMissing ifMissing) {
     const int create = ifMissing == IfMissing::Create ? O_CREAT : 0;
-    CDescriptor file(open(path.c_str(), O_RDWR | O_CLOEXEC | create, CreationMode(FileAccess::Usual)));
+    CDescriptor file(open(path.c_str(), O_RDWR | O_CLOEXEC | create, CreationMode(FileAccess::Usual, path)));
     if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
 
     // The last holder may have replaced the file between our two calls.

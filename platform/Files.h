@@ -13,7 +13,8 @@ using Path = std::filesystem::path;
 
 // Who may read a file that is written.
 enum class FileAccess {
-    Usual,      // as the file had it, with its owner and group where that may be given, or as the umask says
+    Usual,      // as the file had it, with its owner and group where that may be given; a new one as the umask says,
+                // or 0600 in a folder closed to others
     OwnerOnly,  // mode 0600
 };
 
@@ -25,6 +26,17 @@ bool WriteFileAtomically(const Path& path, ByteView content, FileAccess access =
 
 // Creates the file when it is missing. Writers in any thread or process take turns.
 bool AppendToFile(const Path& path, ByteView content);
+
+// With all missing parents; true when the folder is there afterwards. A folder made inside one that is closed to others
+// is closed to them too.
+bool CreateFolders(const Path& folder);
+
+// Takes every right of other users away from the folder and from everything in it, leaving the owner's rights as they
+// are. Links are not followed. False when something could not be changed.
+bool CloseToOthers(const Path& folder);
+
+// True when this user may add and replace files in the folder: it has the rights, and its file system is not read-only.
+bool CanWriteFolder(const Path& folder);
 
 // True also when there was no such file.
 bool RemoveFile(const Path& path);

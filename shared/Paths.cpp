@@ -30,9 +30,12 @@ bool PathIsMissing(const Path& path) {
 }
 
 bool CreateDirectories(const Path& folder) {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    CreateFolders(folder);
     return PathExists(folder, PathKind::Directory);
+}
+
+bool CreateDataFolder(const Path& dataFolder) {
+    return CreateDirectories(dataFolder) && CloseToOthers(dataFolder);
 }
 
 Path GetModulePath() {

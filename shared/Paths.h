@@ -17,6 +17,10 @@ bool PathIsMissing(const Path& path);
 // With all missing parents; true when the folder is there afterwards.
 bool CreateDirectories(const Path& folder);
 
+// The data folder holds whom the user calls and what was written: it and everything in it, also what an earlier
+// version left open, are the user's alone. Files and folders made in it later are closed to others as they are made.
+bool CreateDataFolder(const Path& dataFolder);
+
 Path GetModulePath();
 Path GetModuleFolder();
 

@@ -7,6 +7,7 @@
 #include "Mirvale2Vesperin/app/SingleInstance.h"
 #include "Mirvale2Vesperin/dialogs/MessageBox.h"
 #include "Mirvale2Vesperin/resources/Look.h"
+#include "shared/Paths.h"
 #include "shared/Settings.h"
 
 namespace mirvale {
@@ -29,6 +30,7 @@ CMirvale2VesperinApp::CMirvale2VesperinApp(int& argc, char** argv) : QApplicatio
 
 int CMirvale2VesperinApp::InitInstance(const CCommandLineInfoEx& commandLine) {
     const Path dataFolder = GetDataFolderPath();
+    CreateDataFolder(dataFolder);
     const InstanceClaim claim = ClaimInstance(SystemClock(), dataFolder, commandLine.m_strTalkAddress);
     if (claim.handedOver) return EXIT_SUCCESS;
     if (!claim.lock) {

@@ -30,10 +30,17 @@ protected:
         return Eventually([this] { return FileContent(programs / "phone.ran") == "new, 0 arguments\n"; });
     }
 
-    // A copy of the real updater, so that the program folder is the test's own.
+    // A copy of the real updater, so that the program folder is the test's own. Beside it every library of the
+    // phone is broken, as an update may leave them: the updater must not need one.
     CChildProcess Start(const std::vector<std::string>& arguments) {
         fs::copy(ProgramFolder() / "Mirvale2UpdWan", programs, fs::copy_options::skip_existing);
-        return {programs / "Mirvale2UpdWan", arguments, {{"LD_LIBRARY_PATH", ProgramFolder()}}};
+        for (const auto& file : fs::directory_iterator(ProgramFolder())) {
+            if (file.path().extension() == ".so")
+                PutFile(programs / file.path().filename(),
+                        "\x7f"
+                        "ELF broken");
+        }
+        return {programs / "Mirvale2UpdWan", arguments};
     }
 
     const Path programs = TestHome() / "電話 /E programs";

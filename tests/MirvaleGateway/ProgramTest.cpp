@@ -41,16 +41,16 @@ TEST(GatewayProgram, AUserAddedWhileItRunsLogsInAndIsToldWhatTheSiteOffers) {
     const CTestGateway gateway({"--port", "9001", "--options", "RS", "--relay", "far"});
     gateway.AddUser(HANAKO, "花子");
     gateway.AddUser(TARO, "前の名前", "forgotten");
+    using std::filesystem::perms;
+    // The gateway's group may read it, as the packaged service's accounts; what others had is taken away.
+    std::filesystem::permissions(gateway.AccountsPath(), perms(0646));
     // The wave dash has another code on its way back from code page 932.
     ASSERT_EQ(RunGateway({"add-user", "--accounts", gateway.AccountsPath(), TARO, "太郎"}, "ひみつ〜\n").exitCode, 0);
 
     EXPECT_THAT(FileContent(gateway.AccountsPath()),
                 testing::AllOf(HasSubstr(HANAKO + "\t花子\t"), HasSubstr(TARO + "\t太郎\tpbkdf2-sha256$600000$"),
                                Not(HasSubstr("ひみつ"))));
-    using std::filesystem::perms;
-    // Others lose their right to read the hashes; a group keeps it, for a service that reads through it.
-    EXPECT_EQ(std::filesystem::status(gateway.AccountsPath()).permissions(),
-              perms::owner_read | perms::owner_write | perms::group_read);
+    EXPECT_EQ(std::filesystem::status(gateway.AccountsPath()).permissions(), perms(0640));
 
     const CPlainSocket phone = CPlainSocket::Connect({gateway.Host(), 9001});
     phone.Send(ConnectRequest("gw", TARO, "ひみつ〜"));

@@ -55,6 +55,31 @@ TEST_F(Update, AnAcceptedOneReplacesProgramAndDataAndThePhoneComesBack) {
     EXPECT_TRUE(taro.Main().Vanishes());
 }
 
+TEST_F(Update, OneThatReplacesEveryLibraryOfThePhoneEndsWithTheNewPhoneRunning) {
+    std::string list = "P,Mirvale2Vesperin\r\n";
+    std::vector<Path> libraries;
+    for (const auto& file : std::filesystem::directory_iterator(program.parent_path())) {
+        if (file.path().extension() != ".so") continue;
+        libraries.push_back(file.path());
+        list += "P," + file.path().filename().string() + "\r\n";
+        Serve(file.path().filename().string(), FileContent(file.path()) + "newer");
+    }
+    ASSERT_GE(libraries.size(), 5U);
+    Serve("UpdateFiles.lst", list);
+    taro.Launch();
+    ASSERT_TRUE(question.Shows("最新バージョン(2.1.1)"));
+    Serve("AppVersion.txt", "20100\r\n");
+    question.Click("はい");
+    ASSERT_EQ(taro.Process().ExitCode(), 0);
+
+    ASSERT_TRUE(taro.Reports(CALL_STATE_IDLE));
+    EXPECT_TRUE(taro.GoesOnline());
+    EXPECT_TRUE(FileContent(program) == newProgram);
+    for (const Path& library : libraries) EXPECT_TRUE(FileContent(library).ends_with("newer")) << library;
+    taro.ChooseFromTrayMenu('x');
+    EXPECT_TRUE(taro.Main().Vanishes());
+}
+
 TEST_F(Update, ADeclinedOneAMissingFileAndACutOffDownloadChangeNothing) {
     ExpectToGoOnUnchangedAfter("いいえ");
     EXPECT_THAT(web.Requests(), testing::ElementsAre("/Mirvale2Vesperin/AppVersion.txt"));

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "shared/Address.h"
 #include "shared/Paths.h"
@@ -48,6 +49,47 @@ TEST(Paths, FoldersAreMadeWithTheirParentsButNotOverAFile) {
 
 TEST(Paths, PartnerNameCannotLeadTheChatLogElsewhere) {
     EXPECT_EQ(GetChatLogPath(TestHome(), "x/../../y"), TestHome() / "ChatLog/Chat_x_.._.._y.log");
+}
+
+TEST(Paths, TheDataFolderIsTheUsersAloneWhetherNewOrLeftOpenByAnEarlierVersion) {
+    namespace fs = std::filesystem;
+    const mode_t usualMask = umask(022);
+    const auto mode = [](const Path& path) { return static_cast<int>(fs::symlink_status(path).permissions()); };
+    const Path fresh = TestHome() / "new/Kelvor/Mirvale2";
+    const Path earlier = TestHome() / "earlier";
+    PutFile(earlier / "MyPhoneBook.menu", "book");
+    PutFile(earlier / "History/MirvaleHistory.csv", "history");
+    PutFile(earlier / "ChatLog/Chat_hanako.log", "chat");
+    PutFile(earlier / "ff-helper", "#!/bin/sh\n");
+    fs::permissions(earlier / "ff-helper", fs::perms(0755));
+    for (const Path& folder : {earlier, earlier / "History", earlier / "ChatLog"})
+        fs::permissions(folder, fs::perms(0755));
+    const Path open = TestHome() / "open";
+    PutFile(open / "outside", "");
+    fs::permissions(open, fs::perms(0755));
+    fs::create_symlink(open / "outside", earlier / "link");
+
+    for (const Path& folder : {fresh, earlier}) {
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(CreateDataFolder(folder));
+        // What the phone writes there afterwards, in each way that it writes.
+        ASSERT_TRUE(WriteFileAtomically(GetMyPhoneBookPath(folder), AsBytes("book")));
+        ASSERT_TRUE(AppendToFile(GetHistoryPath(folder), AsBytes("call")));
+        ASSERT_TRUE(AppendToFile(GetChatLogPath(folder, "taro"), AsBytes("hello")));
+        ASSERT_TRUE(CreateDirectories(folder / "TEMP/PROGRAM"));
+        ASSERT_TRUE(CLockedFile(folder / "TEMP/PROGRAM/Mirvale2Vesperin").Append(AsBytes("new")));
+
+        EXPECT_EQ(mode(folder), 0700);
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const int expected = entry.is_symlink() ? 0777 : entry.is_directory() ? 0700 : 0600;
+            EXPECT_EQ(mode(entry.path()), entry.path().filename() == "ff-helper" ? 0700 : expected) << entry.path();
+        }
+    }
+    EXPECT_EQ(mode(open / "outside"), 0644) << "a link leads out of the data folder";
+    // Elsewhere the umask still decides.
+    ASSERT_TRUE(WriteFileAtomically(open / "recording.mp4", AsBytes("")));
+    EXPECT_EQ(mode(open / "recording.mp4"), 0644);
+    umask(usualMask);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ CTestGateway::CTestGateway(std::vector<std::string> arguments) : m_listArgument(
     Restart();
 }
 
+CTestGateway::CTestGateway(AlreadyRunning, const Running& running) : m_strHost(running.host) {
+    m_accounts = running.accounts;
+}
+
 void CTestGateway::AddUser(Text address, Text name, Text password) const {
     const std::string line =
         std::string(address) + '\t' + std::string(name) + '\t' + CPasswordHash(password, 1).ToText() + '\n';
@@ -31,6 +35,7 @@ void CTestGateway::Kill() {
 }
 
 void CTestGateway::Restart() {
+    if (m_listArgument.empty()) throw std::logic_error("a gateway that this test did not start cannot be restarted");
     Kill();
     m_process = std::make_unique<CChildProcess>(ProgramFolder() / "MirvaleGateway", m_listArgument);
     const auto isListening = [this] { return m_process->Output().find("listening on") != std::string::npos; };
@@ -40,6 +45,7 @@ void CTestGateway::Restart() {
 }
 
 void CTestGateway::MoveTo(Text host) {
+    if (m_listArgument.empty()) throw std::logic_error("a gateway that this test did not start cannot be moved");
     m_listArgument.back() = m_strHost = host;
     Restart();
 }

@@ -15,11 +15,19 @@ public:
     // Returns when it listens; throws when it does not start. `arguments` are added to its command line.
     explicit CTestGateway(std::vector<std::string> arguments = {});
 
+    // A gateway that runs already, such as an installed one, on the usual port; it is neither started nor stopped.
+    struct Running {
+        std::string host;
+        Path accounts;
+    };
+    struct AlreadyRunning {};
+    CTestGateway(AlreadyRunning, const Running& running);
+
     // Dotted, and the same until it is moved.
     const std::string& Host() const { return m_strHost; }
     // Its line in a gateway list.
     std::string ListLine() const { return m_strHost + ',' + std::to_string(PORT); }
-    Path AccountsPath() const { return m_folder.Get() / "accounts"; }
+    const Path& AccountsPath() const { return m_accounts; }
 
     // Can log in at once. The password is hashed in one round, so neither this nor the login takes time.
     void AddUser(Text address, Text name, Text password = PASSWORD) const;
@@ -38,6 +46,7 @@ private:
     void ReserveHost();
 
     CTempFolder m_folder;
+    Path m_accounts = m_folder.Get() / "accounts";
     std::vector<std::string> m_listArgument;
     std::string m_strHost;
     CDescriptor m_reservation;

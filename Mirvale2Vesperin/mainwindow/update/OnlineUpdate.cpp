@@ -79,6 +79,12 @@ COnlineUpdate::COnlineUpdate(CClock& clock, Path program, Path dataFolder, Owner
 bool COnlineUpdate::ProcVersionUpdate() {
     const std::vector<std::string> servers = m_owner.loadServerList();
     if (servers.empty()) return false;
+    // A program folder that its user cannot write was installed by the package manager, which updates it too. Asking
+    // would only offer an update that cannot be installed, at every start.
+    if (!CanWriteFolder(m_program.parent_path())) {
+        WriteLogLine(Format("UPDATE SKIPPED:%s", m_program.parent_path().c_str()));
+        return false;
+    }
     const std::string baseUrl = servers.front() + m_program.stem().string() + '/';
 
     const auto versionFile = ReadLines(baseUrl + "AppVersion.txt", VERSION_LIMIT);

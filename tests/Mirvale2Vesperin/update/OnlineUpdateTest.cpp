@@ -3,6 +3,7 @@
 #include "Mirvale2Vesperin/mainwindow/update/HttpGetFile.h"
 #include "Mirvale2Vesperin/mainwindow/update/OnlineUpdate.h"
 #include "shared/Settings.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWebServer.h"
 #include "tests/support/Wait.h"
@@ -93,6 +94,19 @@ TEST_F(OnlineUpdate, AnAcceptedUpdateIsMovedIntoPlaceAndHandedToTheUpdater) {
     EXPECT_THAT(LogText(),
                 AllOf(HasSubstr("  1:p,linux/Phone\r\n"), HasSubstr("DOWNLOAD OK:"), HasSubstr("MOVE OK:"),
                       HasSubstr("アプリケーション起動処理(" + updater.string() + ")(/E "), Not(HasSubstr("ERR"))));
+}
+
+TEST_F(OnlineUpdate, AProgramFolderThatTheUserCannotWriteIsLeftToThePackageManager) {
+    {
+        const CReadOnlyFolder installed(program.parent_path());
+        if (!installed.IsReadOnly()) GTEST_SKIP() << installed.Failure();
+        ExpectNoUpdate();
+        EXPECT_THAT(questions, IsEmpty());
+        EXPECT_THAT(server.Requests(), IsEmpty());
+        EXPECT_THAT(LogText(), HasSubstr("UPDATE SKIPPED:" + program.parent_path().string()));
+    }
+    EXPECT_TRUE(Update()) << "a copy that its user owns still updates itself";
+    EXPECT_EQ(FileContent(program), "new program");
 }
 
 TEST_F(OnlineUpdate, AMissingUpdaterIsLoggedAndTheProgramStillEnds) {

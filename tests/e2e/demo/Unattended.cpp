@@ -23,9 +23,13 @@ bool SaveSideBySide(const QImage& left, const QImage& right, const Path& file) {
     return both.save(file.c_str());
 }
 
-void MakeOneCall(CSite& site, const Path& screenshot) {
+void MakeOneCall(CSite& site, const Path& screenshot, const std::optional<Path>& programFolder) {
     CPhone& taro = site.AddPhone(TARO);
     CPhone& hanako = site.AddPhone(HANAKO);
+    if (programFolder) {
+        taro.SetProgramFolder(*programFolder);
+        hanako.SetProgramFolder(*programFolder);
+    }
     site.StartPhones();
     taro.Call(hanako);
     Check(hanako.Hears(taro), "Hanako hears Taro");
@@ -41,15 +45,15 @@ void MakeOneCall(CSite& site, const Path& screenshot) {
 
 }  // namespace
 
-int RunUnattended(const Path& folder) {
+int RunUnattended(const Path& folder, const std::optional<Installed>& installed) {
     std::cout << "There is no display, so Taro calls Hanako on virtual ones.\n";
     // What is checked must not depend on what somebody has set in an earlier run.
     for (const Person& person : {TARO, HANAKO}) remove_all(folder / person.user);
     const CTempFolder home;
     for (const auto& [name, value] : HomeEnvironment(home.Get())) qputenv(name.c_str(), value.c_str());
-    CSite site(folder);
+    CSite site = installed ? CSite(folder, installed->gateway) : CSite(folder);
     try {
-        MakeOneCall(site, folder / "call.png");
+        MakeOneCall(site, folder / "call.png", installed ? std::optional(installed->programFolder) : std::nullopt);
     } catch (const std::exception&) {
         site.SaveEvidence(folder);
         std::cerr << "Screenshots and logs are in " << folder << '\n';

@@ -15,6 +15,8 @@ class CSite {
 public:
     // The profiles go into `folder`.
     explicit CSite(Path folder) : m_folder(std::move(folder)) {}
+    CSite(Path folder, const CTestGateway::Running& gateway)
+        : m_folder(std::move(folder)), m_gateway(CTestGateway::AlreadyRunning(), gateway) {}
 
     CTestGateway& Gateway() { return m_gateway; }
     CTestSoundServer& Sound() { return m_sound; }

@@ -1,0 +1,64 @@
+# The Debian packages that scripts/package builds with CPack from an optimised build: mirvale, the phone in its own
+# program folder with its menu entry, and mirvale-gateway, a site's gateway as a system service.
+
+set(MIRVALE_DEBIAN ${CMAKE_CURRENT_LIST_DIR}/debian)
+set(MIRVALE_CHANGELOG ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+add_custom_command(OUTPUT ${MIRVALE_CHANGELOG} COMMAND gzip -9 -n -c ${MIRVALE_DEBIAN}/changelog > ${MIRVALE_CHANGELOG}
+                   DEPENDS ${MIRVALE_DEBIAN}/changelog COMMENT "Compressing the package changelog")
+add_custom_target(PackageChangelog ALL DEPENDS ${MIRVALE_CHANGELOG})
+set(MIRVALE_MANUAL ${PROJECT_BINARY_DIR}/debian/MirvaleGateway.1.gz)
+add_custom_command(OUTPUT ${MIRVALE_MANUAL} COMMAND gzip -9 -n -c ${MIRVALE_DEBIAN}/MirvaleGateway.1 > ${MIRVALE_MANUAL}
+                   DEPENDS ${MIRVALE_DEBIAN}/MirvaleGateway.1 COMMENT "Compressing the gateway's manual page")
+add_custom_target(PackageManual ALL DEPENDS ${MIRVALE_MANUAL})
+install(FILES ${MIRVALE_MANUAL} DESTINATION share/man/man1 COMPONENT gateway EXCLUDE_FROM_ALL)
+# CPack's own scripts call ldconfig for any library below /usr/lib, also for the phone's private ones, where it finds
+# nothing to do.
+install(FILES ${MIRVALE_DEBIAN}/lintian-overrides DESTINATION share/lintian/overrides RENAME mirvale COMPONENT phone
+        EXCLUDE_FROM_ALL)
+foreach(pair phone:mirvale gateway:mirvale-gateway)
+    string(REPLACE ":" ";" pair ${pair})
+    list(GET pair 0 component)
+    list(GET pair 1 package)
+    install(FILES ${MIRVALE_DEBIAN}/copyright ${MIRVALE_CHANGELOG} DESTINATION share/doc/${package} COMPONENT ${component}
+            EXCLUDE_FROM_ALL)
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME mirvale)
+set(CPACK_PACKAGE_VENDOR Kelvor)
+set(CPACK_PACKAGE_CONTACT "Mirvale maintainers <maintainers@mirvale.example>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL phone gateway)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# What the binaries link is found by dpkg-shlibdeps, the phone's own libraries in its program folder.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_DEBIAN_PHONE_PACKAGE_NAME mirvale)
+set(CPACK_COMPONENT_PHONE_DESCRIPTION "video phone with Japanese texts
+Mirvale logs in to a Mirvale gateway, shows who is online, and calls one
+person or a conference with sound and pictures. During a call it chats,
+sends files and records. Its texts are Japanese and its buttons large.")
+# What the phone loads or starts at run time, which no binary names: the sound server's client side comes with libpulse,
+# which dpkg-shlibdeps finds.
+set(CPACK_DEBIAN_PHONE_PACKAGE_DEPENDS
+    "ffmpeg, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, qt6-qpa-plugins, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PHONE_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-translations-l10n")
+
+set(CPACK_DEBIAN_GATEWAY_PACKAGE_NAME mirvale-gateway)
+set(CPACK_DEBIAN_GATEWAY_PACKAGE_SECTION net)
+set(CPACK_COMPONENT_GATEWAY_DESCRIPTION "gateway for Mirvale video phones
+The gateway logs Mirvale phones in, relays their control records, tells them
+their public address and answers their search on the LAN. It runs as a
+systemd service under a user of its own and reads its accounts from
+/etc/mirvale/accounts.")
+set(CPACK_DEBIAN_GATEWAY_PACKAGE_DEPENDS "adduser")
+set(CPACK_DEBIAN_GATEWAY_PACKAGE_CONTROL_EXTRA
+    ${MIRVALE_DEBIAN}/gateway/postinst ${MIRVALE_DEBIAN}/gateway/prerm ${MIRVALE_DEBIAN}/gateway/postrm)
+
+include(CPack)
