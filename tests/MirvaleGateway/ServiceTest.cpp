@@ -94,7 +94,8 @@ TEST(GatewayService, TheUnitIsValid) {
     const std::string start = "ExecStart=" + std::string(UNIT_PROGRAM);
     content.replace(content.find(start), start.size(), "ExecStart=" + (ProgramFolder() / "MirvaleGateway").string());
     PutFile(unit, content);
-    CChildProcess verify("systemd-analyze", {"verify", unit.string()});
+    // The manual page that the unit names is installed with the package, not with the tests.
+    CChildProcess verify("systemd-analyze", {"verify", "--man=no", unit.string()});
     EXPECT_EQ(verify.ExitCode(), 0);
     EXPECT_THAT(verify.Output(), testing::Not(HasSubstr(unit.filename().string())));
     EXPECT_THAT(content, HasSubstr("ExecReload=/bin/kill -HUP $MAINPID"));
