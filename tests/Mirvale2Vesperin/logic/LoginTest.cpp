@@ -28,8 +28,8 @@ struct Login : Office {
         CRecordCutter cutter;
         cutter.Append(builder.Build().value());
         const CRecordCutter::Cut cut = cutter.Next();
-        T_CONTROL record{.header = *cut.header, .data = Bytes(cut.body.begin(), cut.body.end()),
-                         .socket = std::string(connection)};
+        T_CONTROL record{
+            .header = *cut.header, .data = Bytes(cut.body.begin(), cut.body.end()), .socket = std::string(connection)};
         const std::string sender = record.Sender();
         phone.Logic().OnControlRecord(*MessageOfCommand(record.header.command), sender, std::move(record));
         Settle();
