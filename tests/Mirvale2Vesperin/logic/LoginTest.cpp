@@ -31,7 +31,8 @@ struct Login : Office {
         T_CONTROL record{
             .header = *cut.header, .data = Bytes(cut.body.begin(), cut.body.end()), .socket = std::string(connection)};
         const std::string sender = record.Sender();
-        phone.Logic().OnControlRecord(*MessageOfCommand(record.header.command), sender, std::move(record));
+        const SocketMessage message = *MessageOfCommand(record.header.command);
+        phone.Logic().OnControlRecord(message, sender, std::move(record));
         Settle();
     }
     static Presence Sees(const CPhone& phone, const CPhone& other) {
