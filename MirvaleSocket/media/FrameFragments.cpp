@@ -6,9 +6,6 @@
 namespace mirvale {
 namespace {
 
-// Bursts of one frame follow each other after 10 ms, frames after 200 ms at the usual rate.
-constexpr std::int32_t MAX_BURST_PAUSE = 150;
-
 // Right across the wrap of the millisecond clock.
 std::int32_t Elapsed(std::uint32_t from, std::uint32_t to) {
     return static_cast<std::int32_t>(to - from);
@@ -78,11 +75,12 @@ bool CFrameAssembler::IsRepeat(const T_MEDIA_HEAD& fragment, ByteView payload) c
     return std::ranges::equal(held.first(std::min(held.size(), IMAGE_FRAGMENT_SIZE)), payload);
 }
 
-// Within a frame the time stands still during a burst and takes a short step forward between two.
+// Within a frame the time stands still during a burst and goes forward between two. How far it goes tells nothing:
+// a slow sender, a large picture or a stall may hold back the next burst for as long as they like.
 bool CFrameAssembler::IsOneFrame() const {
     for (std::size_t index = 1; index < m_times.size(); ++index) {
         const std::int32_t pause = Elapsed(m_times[index - 1].value_or(0), m_times[index].value_or(0));
-        if (pause < 0 || pause > (MayEndBurst(index) ? MAX_BURST_PAUSE : 0)) return false;
+        if (pause < 0 || (pause > 0 && !MayEndBurst(index))) return false;
     }
     return true;
 }

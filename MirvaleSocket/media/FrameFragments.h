@@ -19,8 +19,8 @@ constexpr std::size_t FragmentCount(std::size_t frameSize) {
 Bytes BuildFrameFragment(T_MEDIA_HEAD header, ByteView jpeg, std::size_t index);
 
 // Gathers the frame of one parity. Frames carry no number, and most senders never change the parity, so whether a
-// fragment belongs to the frame in hand is told from its count and its time stamp. When in doubt the frame is given
-// up: the next one is a moment away.
+// fragment belongs to the frame in hand is told from its count and its time stamp. A frame whose fragments have all
+// come is never given up for its timing; one whose time stamps change inside a burst is two frames joined.
 class CFrameAssembler {
 public:
     // Whether a fragment's index, count and length are those of some frame. Add() takes no other.

@@ -1,5 +1,7 @@
 #include "MirvaleSocket/recording/SegmentWriter.h"
 
+#include <algorithm>
+
 #include "MirvaleSocket/recording/TimingLog.h"
 #include "shared/Paths.h"
 
@@ -63,15 +65,14 @@ void CSegmentWriter::Write(RecordStream stream, ByteView data) {
 
 void CSegmentWriter::CloseSegment(const RecordSegment& segment) {
     RecordSegment job = segment;
-    bool soundSaved = true;
     for (const RecordStream stream : SOUND_STREAMS) {
         LogOutput(m_clock, Format("SaveWaveFile(%d)", stream));
-        job.streams[stream] = !m_listOutput[stream].empty();
-        if (job.streams[stream] && !SaveWaveFile(segment, stream)) soundSaved = false;
+        // A voice that cannot be written is left out; the pictures and the other voice are joined all the same.
+        job.streams[stream] = !m_listOutput[stream].empty() && SaveWaveFile(segment, stream);
     }
     LogOutput(m_clock, "MencoderClose()");
     if (segment.HasPictures() && !m_bError && !m_process.MencoderClose(m_nJobId)) Fail(RECORD_STATUS_CLOSE_FAILED);
-    if (soundSaved && !m_bError) m_onWritten(std::move(job));
+    if (!m_bError && std::ranges::find(job.streams, true) != job.streams.end()) m_onWritten(std::move(job));
 }
 
 bool CSegmentWriter::SaveWaveFile(const RecordSegment& segment, RecordStream stream) {

@@ -62,6 +62,32 @@ TEST(G7221, FramesAndTheirSoundStayWhatPeersExpect) {
                 testing::ElementsAre(-1966, -1941, -2068, -2299, -2490, -2715, -2972, -3144));
 }
 
+// FNV-1a.
+std::uint64_t Digest(ByteView bytes) {
+    std::uint64_t digest = 0xCBF29CE484222325;
+    for (const std::uint8_t byte : bytes) digest = (digest ^ byte) * 0x100000001B3;
+    return digest;
+}
+
+// Long enough for rare levels and for ties in the choice of categories to have their turn, so that a table or a rule
+// that is slightly off changes what a peer receives or plays. The interoperability vectors tell which is right.
+TEST(G7221, LongerSpeechStaysTheSameFramesAndSoundAtEveryRate) {
+    const Samples voice = Voice(50);
+    const struct {
+        int bitRate;
+        std::uint64_t frames, sound;
+    } expected[] = {
+        {16000, 0x9290A8B03DD1AFF4, 0xCB0C98AF9A3657B2},
+        {24000, 0xD65BD272F4ED6A9E, 0x10F6216816ECDBAC},
+        {32000, 0x011A94AB0D524C29, 0x1EA3F337CF42A9F1},
+    };
+    for (const auto& [bitRate, frames, sound] : expected) {
+        const Bytes coded = Encode(voice, bitRate);
+        EXPECT_EQ(Digest(coded), frames) << bitRate;
+        EXPECT_EQ(Digest(PcmBytes(Decode(coded, bitRate).sound)), sound) << bitRate;
+    }
+}
+
 TEST(G7221, SoundComesBackOneFrameLateAndBetterAtEachHigherRate) {
     const Samples voice = Voice(50);
     double floor = 15;

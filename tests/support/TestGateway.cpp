@@ -1,6 +1,7 @@
 #include "tests/support/TestGateway.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <stdexcept>
@@ -23,6 +24,10 @@ CTestGateway::CTestGateway(AlreadyRunning, const Running& running) : m_strHost(r
     m_accounts = running.accounts;
 }
 
+CTestGateway::~CTestGateway() {
+    if (const std::string complaints = Stop(); !complaints.empty()) ADD_FAILURE() << "The gateway " << complaints;
+}
+
 void CTestGateway::AddUser(Text address, Text name, Text password) const {
     const std::string line =
         std::string(address) + '\t' + std::string(name) + '\t' + CPasswordHash(password, 1).ToText() + '\n';
@@ -32,6 +37,16 @@ void CTestGateway::AddUser(Text address, Text name, Text password) const {
 void CTestGateway::Kill() {
     if (m_process) m_process->Signal(SIGKILL);
     m_process.reset();
+}
+
+std::string CTestGateway::Stop() {
+    if (!m_process) return {};
+    m_process->Signal(SIGTERM);
+    const std::optional<int> code = m_process->ExitCode();
+    std::string complaints;
+    if (code != EXIT_SUCCESS) complaints = "did not end well:\n" + m_process->Output();
+    m_process.reset();
+    return complaints;
 }
 
 void CTestGateway::Restart() {

@@ -14,6 +14,10 @@ public:
 
     // Returns when it listens; throws when it does not start. `arguments` are added to its command line.
     explicit CTestGateway(std::vector<std::string> arguments = {});
+    // Stops it, and fails the test when it does not end well.
+    ~CTestGateway();
+    CTestGateway(const CTestGateway&) = delete;
+    CTestGateway& operator=(const CTestGateway&) = delete;
 
     // A gateway that runs already, such as an installed one, on the usual port; it is neither started nor stopped.
     struct Running {
@@ -34,6 +38,8 @@ public:
 
     // As a crash would: every connection breaks. Returns when the process is gone.
     void Kill();
+    // As its administrator would. Empty when it ended well, else what it wrote: a sanitizer's report shows at the end.
+    std::string Stop();
     // Kills it if it runs, and starts it again with the same address and accounts.
     void Restart();
     // Restarts it at an address of the network namespace that the calling thread is in.

@@ -190,10 +190,14 @@ TEST_F(FileTransfer, ChunksAndTheEndCountOnlyFromThePartner) {
 }
 
 TEST_F(FileTransfer, ShortOrOverlongTransferIsAFailure) {
-    for (const char* chunk : {"abc", "abcde"}) {
+    // A chunk beyond the offered size is refused when it comes, so the work file never grows past the offer.
+    for (const auto& [chunk, refusals] : {std::pair("abc", 0), {"abcde", 1}}) {
         stranger.chunk = chunk;
         AcceptFromStranger();
-        for (const auto command : {CMD_FILE_TRANS_DATA, CMD_FILE_TRANS_END}) stranger.Send(hanako, KIND_ENQ, command);
+        stranger.Send(hanako, KIND_ENQ, CMD_FILE_TRANS_DATA);
+        EXPECT_EQ(stranger.Heard(hanako, KIND_NAK, CMD_FILE_TRANS_DATA), refusals) << chunk;
+        EXPECT_LE(FileContent(workFile).size(), stranger.fileSize) << chunk;
+        stranger.Send(hanako, KIND_ENQ, CMD_FILE_TRANS_END);
         ExpectFailureThatKeepsTheTarget();
     }
 }

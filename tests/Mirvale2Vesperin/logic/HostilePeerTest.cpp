@@ -100,6 +100,55 @@ TEST_F(HostilePeer, NothingThatAStrangerSaysTouchesARunningCall) {
     EXPECT_EQ(stranger.sounds + stranger.pictureFragments, 0);
 }
 
+// A request that moves a call, from the wrong party or at the wrong time: what the peer hears, and the line of the log.
+struct Refusal {
+    ControlCommand command;
+    CallState state;  // in which the phone is asked, by the stranger as its talk partner unless it is idle
+    Text handler;
+    Text line;
+};
+
+constexpr Text NOT_SETTING_UP = "通話前処理中でないためNAKを送信した";
+constexpr Text NOT_CALLING = "呼出中でないためNAKを送信した";
+constexpr Text NOT_TALKING = "通話中でないためNAKを送信した";
+
+constexpr Refusal REFUSALS[] = {
+    {CMD_SET, CALL_STATE_IDLE, "OnControlSet", NOT_SETTING_UP},
+    {CMD_CALL, CALL_STATE_IDLE, "OnControlCall", NOT_SETTING_UP},
+    {CMD_RING, CALL_STATE_TALKING, "OnControlRing", NOT_SETTING_UP},
+    {CMD_TALK, CALL_STATE_TALKING, "OnControlTalk", NOT_CALLING},
+    {CMD_WAIT, CALL_STATE_IDLE, "OnControlWait", NOT_TALKING},
+    {CMD_TRANS, CALL_STATE_TALKING, "OnControlTrans", "転送可能状態でないためNAKを送信した"},
+    {CMD_MT_SET, CALL_STATE_IDLE, "OnControlMtSet", NOT_SETTING_UP},
+    {CMD_MT_CALL, CALL_STATE_IDLE, "OnControlMtCall", "会議前処理中でないためNAKを送信した"},
+    {CMD_MT_RING, CALL_STATE_IDLE, "OnControlMtRing", NOT_SETTING_UP},
+    {CMD_MT_TALK, CALL_STATE_IDLE, "OnControlMtTalk", NOT_CALLING},
+    {CMD_EX_SET, CALL_STATE_HOLD, "OnControlExSet", "内線前処理中でないためNAKを送信した"},
+    {CMD_EX_CALL, CALL_STATE_IDLE, "OnControlExCall", "内線前処理中でないためNAKを送信した"},
+    {CMD_EX_RING, CALL_STATE_IDLE, "OnControlExRing", NOT_SETTING_UP},
+    {CMD_EX_TALK, CALL_STATE_HOLD, "OnControlExTalk", NOT_CALLING},
+    {CMD_RECORDING_NEGO, CALL_STATE_IDLE, "OnControlRecNego", NOT_TALKING},
+    {CMD_RECORDING_NEGO, CALL_STATE_HOLD, "OnControlRecNego", NOT_TALKING},
+};
+
+TEST_F(HostilePeer, RequestOutOfTurnHearsItsRefusalAndIsLogged) {
+    for (const Refusal& refusal : REFUSALS) {
+        SCOPED_TRACE(std::string(refusal.handler) + " in state " + std::to_string(refusal.state));
+        stranger.Greet(taro);
+        if (refusal.state != CALL_STATE_IDLE) stranger.TalkWith(taro);
+        if (refusal.state == CALL_STATE_HOLD) taro.Press(IDC_MENU_HOLD);
+        ASSERT_EQ(taro.State(), refusal.state);
+        const int refused = stranger.Heard(taro, KIND_NAK, refusal.command);
+
+        stranger.Send(taro, KIND_ENQ, refusal.command);
+        EXPECT_EQ(stranger.Heard(taro, KIND_NAK, refusal.command), refused + 1);
+        EXPECT_THAT(LogText(), HasSubstr(Format("CDialogMenu\t%s\t%s\t%s", std::string(refusal.handler).c_str(),
+                                                std::string(refusal.line).c_str(), stranger.address.c_str())));
+        // The refused sender is cut off, and with it the call that it was in.
+        ASSERT_TRUE(IsAtRest(taro));
+    }
+}
+
 TEST_F(HostilePeer, OnlyThePartnerThatHoldsMayTransfer) {
     stranger.others = {jiro.address};
     stranger.TalkWith(taro);

@@ -23,6 +23,18 @@ struct Login : Office {
     CRecordBuilder FromGateway(Kind kind, ControlCommand command) const {
         return CRecordBuilder(kind, command).String(gateway.Host());
     }
+    // As the engine hands on a record that came in on the control connection of that name.
+    static void DeliverAsFrom(const CPhone& phone, const CRecordBuilder& builder, Text connection) {
+        CRecordCutter cutter;
+        cutter.Append(builder.Build().value());
+        const CRecordCutter::Cut cut = cutter.Next();
+        T_CONTROL record{
+            .header = *cut.header, .data = Bytes(cut.body.begin(), cut.body.end()), .socket = std::string(connection)};
+        const std::string sender = record.Sender();
+        const SocketMessage message = *MessageOfCommand(record.header.command);
+        phone.Logic().OnControlRecord(message, sender, std::move(record));
+        Settle();
+    }
     static Presence Sees(const CPhone& phone, const CPhone& other) {
         return std::ranges::find(phone.menu.page.main, other.name, &PageButton::caption)->presence;
     }
@@ -147,6 +159,11 @@ TEST_F(Login, OnlyTheGatewayMayAnswerALoginOrASearchOrAskToDisconnect) {
     stranger.Send(taro, CRecordBuilder(KIND_ACK, CMD_USER_SEARCH).String(stranger.address).Items(results));
     stranger.Send(taro, KIND_NAK, CMD_CONNECT);
     stranger.Send(taro, KIND_ENQ, CMD_DISCONNECT);
+    // Naming the gateway does not make a record the gateway's: it must also come on the gateway's own connection.
+    for (const CRecordBuilder& record :
+         {FromGateway(KIND_ENQ, CMD_DISCONNECT), FromGateway(KIND_ACK, CMD_USER_SEARCH).Items(results)}) {
+        DeliverAsFrom(taro, record, stranger.address);
+    }
     EXPECT_THAT(GatewayLines(), ElementsAre(gateway.ListLine()));
     EXPECT_THAT(taro.dialogs.searchResult, IsEmpty());
     EXPECT_EQ(Logins(taro), 1);

@@ -63,7 +63,10 @@ MATCHER_P(IsNear, expected, "") {
 // The test card has white, red and blue bars at the top, and white and black patches at the bottom. Where only the
 // middle part of its width is shown, as `shown` of it, the places that are cut off are not looked at.
 inline void ExpectTestCard(const CKeepingSurface& surface, double shown = 1) {
-    const auto [width, height] = surface.Size();
+    // Named apart from the binding, which clang-tidy's older parser does not let a lambda capture.
+    const auto [shownWidth, shownHeight] = surface.Size();
+    const auto width = shownWidth;
+    const auto height = shownHeight;
     const auto expect = [&](double across, int down, ScreenColour colour) {
         const double x = (across - (1 - shown) / 2) / shown;
         if (x >= 0 && x < 1) {

@@ -1,7 +1,7 @@
 #include <csignal>
 
 #include "tests/MirvaleSocket/recording/RecorderFixture.h"
-#include "tests/support/FullDisk.h"
+#include "tests/support/Tones.h"
 #include "tests/support/VideoFile.h"
 #include "tests/support/Wait.h"
 
@@ -157,15 +157,15 @@ TEST_F(RecorderInTrouble, AnOlderFileOfTheSameNameIsNeitherReplacedNorTakenForTh
     EXPECT_EQ(wave.size(), HEADER.size() + 128'000);
 }
 
-TEST_F(RecorderInTrouble, SoundThatCannotBeWrittenKeepsTheVideoAndSavesNothing) {
+TEST_F(RecorderInTrouble, AVoiceThatCannotBeWrittenIsLeftOutAndTheOtherJoinsThePictures) {
+    // The file of the peer's voice cannot take the place of a folder of its name.
+    const std::string name = FormatLocalTime(clock.WallTime(), "Mirvale_%Y%m%d%H%M%S");
+    CreateDirectories(Documents() / "TMP" / ('R' + name + ".wav") / "in the way");
     Launch();
-    Settle();
-    const CFullDisk disk(100'000);
     Record(4s);
-    ASSERT_TRUE(recorder->Finish(60s));
-    EXPECT_THAT(Statuses(), ElementsAre(RECORD_STATUS_WAVE_FAILED));
-    EXPECT_THAT(FilesIn(Documents()), ElementsAre("TMP"));
-    EXPECT_THAT(FilesIn(Documents() / "TMP"), ElementsAre("IMirvale_*.avi"));
+    ASSERT_THAT(Statuses(2), ElementsAre(RECORD_STATUS_WAVE_FAILED, RECORD_STATUS_SAVED));
+    EXPECT_THAT(VideoBrightness(saved), Not(IsEmpty()));
+    EXPECT_NEAR(ToneTime(VideoSound(saved), OWN_HERTZ).count(), 4000, 200);
 }
 
 }  // namespace

@@ -23,6 +23,27 @@ TEST(RecordReader, ReadsEveryFieldType) {
     EXPECT_TRUE(reader.Ok() && reader.AtEnd());
 }
 
+// Some senders leave out the 0 byte behind a number that ends the body.
+TEST(RecordReader, NumberThatEndsTheBodyNeedsNoZeroByte) {
+    struct Case {
+        Text text;
+        std::uint32_t (*read)(CRecordReader&);
+        std::uint32_t value;
+    };
+    const Case cases[] = {
+        {"a|<07>", [](CRecordReader& r) -> std::uint32_t { return r.Byte(); }, 0x07},
+        {"a|<22 01>", [](CRecordReader& r) -> std::uint32_t { return r.U16(); }, 0x0122},
+        {"a|<07 00 00 01>", [](CRecordReader& r) { return r.U32(); }, 0x01000007},
+    };
+    for (const Case& number : cases) {
+        const Bytes body = Wire(number.text);
+        CRecordReader reader(body);
+        EXPECT_EQ(reader.String(), "a");
+        EXPECT_EQ(number.read(reader), number.value) << number.text;
+        EXPECT_TRUE(reader.Ok() && reader.AtEnd()) << number.text;
+    }
+}
+
 TEST(RecordReader, FieldsThatRunPastTheBodyGiveNothing) {
     const std::pair<Text, bool (*)(CRecordReader&)> cases[] = {
         {"abc", [](CRecordReader& r) { return r.String().empty(); }},

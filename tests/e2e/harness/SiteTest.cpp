@@ -18,6 +18,8 @@ void CSiteTest::TearDown() {
         const std::string complaints = phone.Stop();
         EXPECT_TRUE(complaints.empty()) << phone.Who().user << ' ' << complaints;
     }
+    const std::string complaints = site.Gateway().Stop();
+    EXPECT_TRUE(complaints.empty()) << "The gateway " << complaints;
 }
 
 testing::AssertionResult CSiteTest::InTouch(const std::vector<CPhone*>& phones) {

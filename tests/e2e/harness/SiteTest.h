@@ -1,5 +1,5 @@
-// The fixture of the end-to-end tests. Every phone must end well, which is also how a sanitizer's findings count.
-// A test that fails leaves screenshots and logs in a folder of the build, and says where.
+// The fixture of the end-to-end tests. Every phone and the gateway must end well, which is also how a sanitizer's
+// findings count. A test that fails leaves screenshots and logs in a folder of the build, and says where.
 #pragma once
 
 #include <gmock/gmock.h>
