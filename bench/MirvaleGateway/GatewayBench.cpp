@@ -1,19 +1,15 @@
 // The real gateway with 2,000 phones logged in: its memory, and a request and its answer between two of them against
 // the same bytes through a bare TCP echo. A relayed round trip crosses the server twice, an echo once, so 2 is the best
 // ratio there can be.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/tcp.h>
-#include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 
+#include "bench/MirvaleGateway/BareEcho.h"
 #include "platform/Clock.h"
 #include "platform/server/PasswordHash.h"
 #include "platform/server/ServerProcess.h"
@@ -25,71 +21,6 @@ namespace mirvale::test {
 namespace {
 
 constexpr std::size_t PHONES = 2000;
-
-// Keeps a thread (0: the calling one) on one processor for a while. Waking another processor costs as much as the whole
-// echo, so unless both servers are placed alike the ratio measures the scheduler's mood.
-class CPin {
-public:
-    // `rank` counts among the processors that the thread may use.
-    CPin(pid_t thread, int rank) : m_nThread(thread) {
-        sched_getaffinity(thread, sizeof m_before, &m_before);
-        rank %= CPU_COUNT(&m_before);
-        cpu_set_t one{};
-        for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-            if (CPU_ISSET(processor, &m_before) && rank-- == 0) CPU_SET(processor, &one);
-        }
-        sched_setaffinity(thread, sizeof one, &one);
-    }
-    ~CPin() { sched_setaffinity(m_nThread, sizeof m_before, &m_before); }
-
-private:
-    pid_t m_nThread;
-    cpu_set_t m_before{};
-};
-
-// One process that blocks on one connection: no server can answer faster. As a thread of this program it would be
-// spared the change of address space that every server pays when it shares a processor with its client.
-class CBareEcho {
-public:
-    CBareEcho(const std::string& host, int processor) : m_listener(socket(AF_INET, SOCK_STREAM, 0)) {
-        constexpr std::uint16_t PORT = 9007;
-        const sockaddr_in address{AF_INET, htons(PORT), {inet_addr(host.c_str())}};
-        if (bind(m_listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            listen(m_listener.Get(), 1) != 0) {
-            throw std::runtime_error("the echo cannot listen");
-        }
-        m_nProcess = fork();
-        if (m_nProcess < 0) throw std::runtime_error("the echo cannot start");
-        if (m_nProcess == 0) {
-            const CPin pin(0, processor);
-            Echo(CDescriptor(accept(m_listener.Get(), nullptr, nullptr)));
-            _exit(0);
-        }
-        m_client = CPlainSocket::Connect({host, PORT});
-    }
-
-    // The echo ends with its connection.
-    ~CBareEcho() {
-        m_client.reset();
-        waitpid(m_nProcess, nullptr, 0);
-    }
-
-    const CPlainSocket& Client() const { return *m_client; }
-
-private:
-    static void Echo(const CDescriptor& peer) {
-        const int on = 1;
-        setsockopt(peer.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        std::array<char, CONTROL_BUFFER_SIZE> buffer;
-        for (ssize_t size = 0; (size = recv(peer.Get(), buffer.data(), buffer.size(), 0)) > 0;) {
-            send(peer.Get(), buffer.data(), size, MSG_NOSIGNAL);
-        }
-    }
-
-    CDescriptor m_listener;
-    pid_t m_nProcess = -1;
-    std::optional<CPlainSocket> m_client;
-};
 
 struct Phone {
     std::string address;
@@ -149,6 +80,7 @@ void RelayAgainstEcho(benchmark::State& state) {
     const std::vector<Phone> phones = LogInPhones(gateway);
     const int serverProcessor = static_cast<int>(state.range(2));
     const CBareEcho echo(gateway.Host(), serverProcessor);
+    const CPlainSocket echoClient = CPlainSocket::Connect(echo.Address());
     const CPin gatewayPin(gateway.Process().Pid(), serverProcessor);
     const CPin phonesPin(0, 0);
 
@@ -172,7 +104,7 @@ void RelayAgainstEcho(benchmark::State& state) {
             Pass(caller.socket, request, callee.socket);
             Pass(callee.socket, answer, caller.socket);
         });
-        echoed.Time([&] { Pass(echo.Client(), request, echo.Client()); });
+        echoed.Time([&] { Pass(echoClient, request, echoClient); });
     }
     state.counters["peak_MB"] = PeakMegabytes(gateway.Process().Pid());
     state.counters["relay_us"] = relayed.Percentile(50);

@@ -3,12 +3,9 @@
 // the same bytes go through a bare TCP echo, turn by turn. Run by hand: it takes a few minutes, and the gateway and
 // this program each need a descriptor a phone and a few more, which the gateway's systemd unit grants.
 //   site_bench [PHONES] [SECONDS]
-#include <arpa/inet.h>
-#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -18,6 +15,7 @@
 #include <thread>
 
 #include "MirvaleSocket/signalling/ControlRecord.h"
+#include "bench/MirvaleGateway/BareEcho.h"
 #include "bench/MirvaleGateway/BenchPhones.h"
 #include "platform/server/PasswordHash.h"
 #include "platform/server/ServerProcess.h"
@@ -136,41 +134,6 @@ private:
     std::size_t m_nReceived = 0;
 };
 
-// A process that returns what it is sent, on one connection.
-class CBareEcho {
-public:
-    explicit CBareEcho(const std::string& host) : m_listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        constexpr std::uint16_t PORT = 9007;
-        const sockaddr_in address{AF_INET, htons(PORT), {inet_addr(host.c_str())}};
-        if (bind(m_listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            listen(m_listener.Get(), 1) != 0) {
-            throw std::runtime_error("the echo cannot listen");
-        }
-        m_nProcess = fork();
-        if (m_nProcess == 0) {
-            const CDescriptor peer(accept(m_listener.Get(), nullptr, nullptr));
-            const int on = 1;
-            setsockopt(peer.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            std::array<char, CONTROL_BUFFER_SIZE> buffer;
-            for (ssize_t size = 0; (size = recv(peer.Get(), buffer.data(), buffer.size(), 0)) > 0;) {
-                send(peer.Get(), buffer.data(), size, MSG_NOSIGNAL);
-            }
-            _exit(0);
-        }
-        m_client = Dial({host, PORT});
-    }
-    ~CBareEcho() {
-        m_client = {};
-        waitpid(m_nProcess, nullptr, 0);
-    }
-    const CDescriptor& Client() const { return m_client; }
-
-private:
-    CDescriptor m_listener;
-    pid_t m_nProcess = -1;
-    CDescriptor m_client;
-};
-
 void Pass(const CDescriptor& from, const Bytes& record, const CDescriptor& to) {
     if (!SendAll(from, record) || ReceiveOne(to) != record) throw std::runtime_error("a probe record was lost");
 }
@@ -198,6 +161,7 @@ int Run(const std::vector<std::string>& arguments) {
         if (ReceiveOne(probes.back()).empty()) throw std::runtime_error("a probe could not log in");
     }
     const CBareEcho echo(gateway.Host());
+    const CDescriptor echoClient = Dial(echo.Address());
 
     std::atomic<bool> stop = false;
     std::jthread load([&] { crowd.Run(stop); });
@@ -212,7 +176,7 @@ int Run(const std::vector<std::string>& arguments) {
             Pass(probes[0], request, probes[1]);
             Pass(probes[1], answer, probes[0]);
         });
-        echoed.Time([&] { Pass(echo.Client(), request, echo.Client()); });
+        echoed.Time([&] { Pass(echoClient, request, echoClient); });
         std::this_thread::sleep_for(5ms);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
