@@ -187,6 +187,22 @@ TEST_F(Conference, JoinerThatTheUserLetsInHearsAndSees) {
     EXPECT_EQ(taro.talk.status, "花子\n他人\n");
 }
 
+// Having answered, the joiner takes us for a partner. Were its answer dropped, it would go on talking with a phone that
+// never starts its sound and pictures, so it is ended instead.
+TEST_F(Conference, JoinerWhoseAnswerFindsTheTalkHeldIsEnded) {
+    stranger.conferenceMode = MT_MODE_JOIN;
+    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+    taro.AnswerQuestions(true);
+    ASSERT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), 1);
+    taro.Press(IDC_MENU_HOLD);
+    stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1);
+    EXPECT_FALSE(taro.Call().IsCallPeer(stranger.address));
+    EXPECT_EQ(taro.State(), CALL_STATE_HOLD);
+    taro.Press(IDC_MENU_HOLD);
+    EXPECT_TRUE(TalkTogether(taro, hanako));
+}
+
 // Never by the name that the joiner gives itself.
 TEST_F(Conference, JoinerOutsideTheBookIsNamedByItsAddressAlone) {
     CStranger outsider(gateway, {"nanashi", "名無し"});
