@@ -96,7 +96,8 @@ inline constexpr ButtonArt
     BUTTON_USER_AWAY     {{411, 412, 413, 414, 415}, Plate::Entry,   Tone::Away,  "person_away",   ""},
     BUTTON_FOLDER        {{219, 199, 209, 229, 338}, Plate::Folder,  Tone::List,  "chevron_down",  ""},
     BUTTON_LOWER_FOLDER  {{341, 344, 343, 340, 342}, Plate::Folder,  Tone::List,  "chevron_up",    ""},
-    BUTTON_MEMBER        {{147, 148, 149, 150, 0},   Plate::Member,  Tone::List,  "",              ""};
+    BUTTON_MEMBER        {{147, 148, 149, 150, 0},   Plate::Member,  Tone::List,  "",              ""},
+    BUTTON_MEMBER_AWAY   {{416, 417, 418, 419, 0},   Plate::Member,  Tone::Away,  "",              ""};
 // clang-format on
 
 inline constexpr std::array ALL_BUTTONS{
@@ -106,7 +107,7 @@ inline constexpr std::array ALL_BUTTONS{
     BUTTON_PHONE_BOOK, BUTTON_RECORD,      BUTTON_RECORDING,     BUTTON_FOUR_PICTURES, BUTTON_REFUSE,
     BUTTON_CLOSE,      BUTTON_HISTORY_ADD, BUTTON_HISTORY_ERASE, BUTTON_HISTORY_CLEAR, BUTTON_YES,
     BUTTON_NO,         BUTTON_USER,        BUTTON_USER_AWAY,     BUTTON_FOLDER,        BUTTON_LOWER_FOLDER,
-    BUTTON_MEMBER,
+    BUTTON_MEMBER,     BUTTON_MEMBER_AWAY,
 };
 
 }  // namespace mirvale

@@ -74,6 +74,13 @@ const ButtonArt& EntryArt(Look look) {
     }
 }
 
+// The grey plate of an entry or a group member whose user is offline.
+const ButtonArt& AwayArt(const ButtonArt& art) {
+    if (&art == &BUTTON_USER) return BUTTON_USER_AWAY;
+    if (&art == &BUTTON_MEMBER) return BUTTON_MEMBER_AWAY;
+    return art;
+}
+
 void ShowPresence(CCustomButton& button, PageButton::Presence presence) {
     if (presence == PageButton::Presence::None) {
         button.SetIcon({});
@@ -223,7 +230,7 @@ void CMenuScreen::DrawPageButton(CCustomButton& button, const ButtonArt& art, co
     if (focusWidget() == &button && (now.caption != before.caption || now.look != before.look)) setFocus();
 
     const bool away = now.presence == PageButton::Presence::Absent;
-    const ButtonArt& plate = away && &art == &BUTTON_USER ? BUTTON_USER_AWAY : art;
+    const ButtonArt& plate = away ? AwayArt(art) : art;
     button.LoadBitmaps(plate.pictures.normal, plate.pictures.pressed, plate.pictures.focused, plate.pictures.disabled);
     button.LoadMaskBitmaps(plate.pictures.mask);
     const bool main = std::ranges::find(m_btnMain, &button) != m_btnMain.end();

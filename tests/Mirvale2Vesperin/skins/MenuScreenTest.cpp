@@ -50,23 +50,30 @@ QColor Blur(QPushButton& tile) {
     return QColor(tile.grab().toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
 }
 
+// An entry of a page and a member of a common-book group alike.
 TEST_F(MenuScreen, AnOfflineEntryStandsApartAtAGlance) {
     constexpr int PLAINLY = 40;  // of 255, in lightness or in saturation
-    BookPage page = FullPage(Book::Own);
-    page.main[0] = {Look::User, "同じ名前", PageButton::Presence::Present};
-    page.main[1] = {Look::User, "同じ名前", PageButton::Presence::Absent};
-    page.main[1].caption += ' ';  // so that the two can be told apart here
+    BookPage page = FullPage(Book::Common);
+    page.subBaseShown = true;
+    const std::pair<Text, PageButton*> tiles[][2] = {{{"entry", &page.main[0]}, {"entry ", &page.main[1]}},
+                                                     {{"member", &page.sub[0]}, {"member ", &page.sub[1]}}};
+    for (const auto& [online, offline] : tiles) {
+        *online.second = {Look::User, std::string(online.first), PageButton::Presence::Present};
+        *offline.second = {Look::User, std::string(offline.first), PageButton::Presence::Absent};
+    }
     screen.ShowPage(page);
-    const QColor present = Blur(Button(screen, "同じ名前"));
-    const QColor absent = Blur(Button(screen, "同じ名前 "));
-    EXPECT_TRUE(std::abs(present.lightness() - absent.lightness()) >= PLAINLY ||
-                std::abs(present.hslSaturation() - absent.hslSaturation()) >= PLAINLY)
-        << present.name().toStdString() << " " << absent.name().toStdString();
+    for (const auto& [online, offline] : tiles) {
+        const QColor present = Blur(Button(screen, online.first));
+        const QColor absent = Blur(Button(screen, offline.first));
+        EXPECT_TRUE(std::abs(present.lightness() - absent.lightness()) >= PLAINLY ||
+                    std::abs(present.hslSaturation() - absent.hslSaturation()) >= PLAINLY)
+            << online.first << ": " << present.name().toStdString() << " " << absent.name().toStdString();
 
-    // Online again, it looks like any other entry.
-    page.main[1].presence = PageButton::Presence::Present;
-    screen.ShowPage(page);
-    EXPECT_EQ(Blur(Button(screen, "同じ名前 ")), present);
+        // Online again, it looks like any other.
+        offline.second->presence = PageButton::Presence::Present;
+        screen.ShowPage(page);
+        EXPECT_EQ(Blur(Button(screen, offline.first)), present) << online.first;
+    }
 }
 
 TEST_F(MenuScreen, AClickChoosesOnceAndTheKeyboardChoosesInPassingFoldersToo) {
