@@ -172,12 +172,8 @@ TEST_F(Conference, JoinerThatNobodyLetsInHearsAndSeesNothing) {
 }
 
 TEST_F(Conference, JoinerThatTheUserLetsInHearsAndSees) {
-    stranger.conferenceMode = MT_MODE_JOIN;
-    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
-    taro.AnswerQuestions(true);
+    LetStrangerJoin(taro);
     EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), 1);
-    stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
-    stranger.AskForMedia(taro);
     taro.devices.Speak();
     Pass(2s);
     EXPECT_EQ(taro.State(), CALL_STATE_MT_TALKING);

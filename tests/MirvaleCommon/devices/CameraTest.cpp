@@ -50,6 +50,23 @@ protected:
         return surface;
     }
 
+    // At each depth: the picture and the preview show the test card, of which `shown` of the width is in view, and the
+    // preview is cleared on closing.
+    void ExpectTestCardAtEveryDepth(Text name, PictureSize size, double shown = 1) {
+        for (const int bits : {24, 16, 12}) {
+            SCOPED_TRACE(testing::Message() << name << ", " << size.width << " wide, " << bits << " bits");
+            const auto preview = std::make_shared<CKeepingSurface>(PictureSize{160, 120});
+            ASSERT_TRUE(device.CapOpen(name, size.width, size.height, bits, preview));
+            const auto picture = Snapshot();
+            ASSERT_EQ(picture->Size(), size);
+            ExpectTestCard(*picture, shown);
+            ASSERT_TRUE(Eventually([&] { return !preview->Picture().pixels.empty(); }));
+            ExpectTestCard(*preview, shown);
+            device.CapClose();
+            EXPECT_TRUE(preview->Picture().pixels.empty());
+        }
+    }
+
     CImageDevice device;
 };
 
@@ -60,20 +77,7 @@ TEST_F(Camera, PictureAndPreviewAreUprightAndInTrueColoursAtEveryDepth) {
                                                     {"Virtual Camera", {321, 241}},
                                                     {"Virtual Camera", {1280, 720}},
                                                     {"Webcam", {640, 480}}};
-    for (const auto& [name, size] : cameras) {
-        for (const int bits : {24, 16, 12}) {
-            SCOPED_TRACE(testing::Message() << name << ", " << size.width << " wide, " << bits << " bits");
-            const auto preview = std::make_shared<CKeepingSurface>(PictureSize{160, 120});
-            ASSERT_TRUE(device.CapOpen(name, size.width, size.height, bits, preview));
-            const auto picture = Snapshot();
-            ASSERT_EQ(picture->Size(), size);
-            ExpectTestCard(*picture);
-            ASSERT_TRUE(Eventually([&] { return !preview->Picture().pixels.empty(); }));
-            ExpectTestCard(*preview);
-            device.CapClose();
-            EXPECT_TRUE(preview->Picture().pixels.empty());
-        }
-    }
+    for (const auto& [name, size] : cameras) ExpectTestCardAtEveryDepth(name, size);
     EXPECT_THAT(LogText(), testing::Not(HasSubstr("ERR")));
 }
 
@@ -112,19 +116,7 @@ TEST_F(Camera, OneWithoutTheSizeGivesItAtEveryDepthFromTheNearestLargerMode) {
     // The wide camera's pictures lose an eighth at either side, to come to the shape of 320 by 240.
     const std::tuple<Text, PictureSize, double> cameras[] = {
         {"Wide camera", {320, 240}, 0.75}, {"VGA camera", {320, 240}, 1}, {"VGA camera", {160, 120}, 1}};
-    for (const auto& [name, size, shown] : cameras) {
-        for (const int bits : {24, 16, 12}) {
-            SCOPED_TRACE(testing::Message() << name << ", " << size.width << " wide, " << bits << " bits");
-            const auto preview = std::make_shared<CKeepingSurface>(PictureSize{160, 120});
-            ASSERT_TRUE(device.CapOpen(name, size.width, size.height, bits, preview));
-            const auto picture = Snapshot();
-            ASSERT_EQ(picture->Size(), size);
-            ExpectTestCard(*picture, shown);
-            ASSERT_TRUE(Eventually([&] { return !preview->Picture().pixels.empty(); }));
-            ExpectTestCard(*preview, shown);
-            device.CapClose();
-        }
-    }
+    for (const auto& [name, size, shown] : cameras) ExpectTestCardAtEveryDepth(name, size, shown);
     EXPECT_THAT(LoggedOffers(), testing::Contains("INF\tCAPDEV [W:1280 H: 720 FPS: 30 BIT: 24] *"));
     EXPECT_THAT(LogText(), testing::Not(HasSubstr("ERR")));
     EXPECT_FALSE(device.CapOpen("VGA camera", 800, 600, 24) || device.CapOpen("Wide camera", 1920, 1200, 24));
