@@ -1,85 +1,98 @@
 #include "platform/SocketListener.h"
 
-#include <QNetworkProxy>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <sys/socket.h>
+
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
 
-#include "platform/Descriptor.h"
-#include "platform/SocketQt.h"
+#include "platform/SocketAddress.h"
 
 namespace mirvale {
 namespace {
 
-// Accepting fails when descriptors run out, and trying again at once would only spin.
+// After a failure the socket goes on listening, but trying again at once would only spin.
 constexpr Millis PAUSE_AFTER_ERROR = 1s;
 
-}  // namespace
-
-class CListenSocket::CServer final : public QTcpServer {
-public:
-    explicit CServer(CListenSocket& owner) : m_owner(owner) {
-        setProxy(QNetworkProxy::NoProxy);
-        connect(this, &QTcpServer::acceptError, [this](QAbstractSocket::SocketError why) {
-            QTimer::singleShot(PAUSE_AFTER_ERROR, this, &QTcpServer::resumeAccepting);
-            m_owner.ReportError(ToErrno(why));
-        });
+// The errors that the network gives a connection while it waits to be accepted, which accept() passes on.
+bool IsNetworkError(int error) {
+    switch (error) {
+    case ECONNABORTED:
+    case EPROTO:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENONET:
+    case EOPNOTSUPP: return true;
+    default: return false;
     }
+}
 
-private:
-    void incomingConnection(qintptr descriptor) override { m_owner.Accept(descriptor); }
-
-    CListenSocket& m_owner;
-};
+}  // namespace
 
 CListenSocket::CListenSocket(Events events) : m_events(std::move(events)) {}
 
 CListenSocket::~CListenSocket() = default;
 
 CListenSocket::ListenResult CListenSocket::Listen(const Endpoint& local, int backlog) {
+    using enum ListenResult;
+    const auto fail = [this](int error, ListenResult result = NoSocket) {
+        m_nError = error;
+        return result;
+    };
     Close();
-    const QHostAddress address = BindAddress(local);
-    if (address.isNull()) {
-        m_nError = EINVAL;
-        return ListenResult::NoSocket;
-    }
+    const std::optional<sockaddr_in> address = ToSocketAddress(local);
+    if (!address) return fail(EINVAL);
 
-    auto server = std::make_unique<CServer>(*this);
-    server->setListenBacklogSize(backlog);
-    if (!server->listen(address, local.port)) {
-        m_nError = ToErrno(server->serverError());
-        // Whatever can go wrong in making and binding a socket has a number of its own.
-        return m_nError == EIO ? ListenResult::Failed : ListenResult::NoSocket;
-    }
-    m_server = std::move(server);
-    return ListenResult::Listening;
+    CDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket) return fail(errno);
+    // A port whose last connections are still winding down can be listened on again.
+    const int on = 1;
+    setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (bind(socket.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) return fail(errno);
+    if (listen(socket.Get(), backlog) != 0) return fail(errno, Failed);
+
+    m_socket = std::move(socket);
+    m_local = LocalEndpoint(m_socket.Get());
+    m_readable = std::make_unique<QSocketNotifier>(m_socket.Get(), QSocketNotifier::Read);
+    QObject::connect(m_readable.get(), &QSocketNotifier::activated, [this] { Accept(); });
+    return Listening;
 }
 
 void CListenSocket::Close() {
-    m_server.reset();
+    m_readable.reset();
+    m_socket = CDescriptor();
+    m_local = {};
     m_mailbox.Clear();
 }
 
-Endpoint CListenSocket::Local() const {
-    return m_server ? ToEndpoint(m_server->serverAddress(), m_server->serverPort()) : Endpoint();
-}
+// An error pending on the listening socket itself is what its notice carries.
+void CListenSocket::Accept() {
+    int notice = 0;
+    socklen_t size = sizeof notice;
+    getsockopt(m_socket.Get(), SOL_SOCKET, SO_ERROR, &notice, &size);
+    if (notice != 0) return Refuse(m_events.onNoticeError, notice);
 
-void CListenSocket::Accept(std::intptr_t descriptor) {
-    auto socket = std::make_unique<QTcpSocket>();
-    if (!socket->setSocketDescriptor(descriptor)) {
-        const CDescriptor refused(static_cast<int>(descriptor));
-        return ReportError(ToErrno(socket->error()));
+    CDescriptor accepted(TEMP_FAILURE_RETRY(accept4(m_socket.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)));
+    if (!accepted) {
+        const int error = errno;
+        if (error == EAGAIN) return;
+        return Refuse(IsNetworkError(error) ? m_events.onNoticeError : m_events.onError, error);
     }
     // A message has to be copyable; this one runs once.
     const auto connection = std::make_shared<std::unique_ptr<CStreamSocket>>(std::make_unique<CStreamSocket>());
-    (*connection)->Adopt(std::move(socket));
+    (*connection)->Adopt(std::move(accepted));
     m_mailbox.Post([onAccept = m_events.onAccept, connection] { onAccept(std::move(*connection)); });
 }
 
-void CListenSocket::ReportError(int error) {
-    if (m_events.onError) m_mailbox.Post([onError = m_events.onError, error] { onError(error); });
+void CListenSocket::Refuse(const std::function<void(int error)>& report, int error) {
+    m_readable->setEnabled(false);
+    QTimer::singleShot(PAUSE_AFTER_ERROR, m_readable.get(),
+                       [readable = m_readable.get()] { readable->setEnabled(true); });
+    if (report) m_mailbox.Post([report, error] { report(error); });
 }
 
 }  // namespace mirvale

@@ -10,7 +10,9 @@ public:
     struct Events {
         // Give the connection its events within this call, and none is missed.
         std::function<void(std::unique_ptr<CStreamSocket> connection)> onAccept;
-        // A connection could not be accepted. The socket goes on listening.
+        // The notice of a waiting connection came with the network's error, and nothing was accepted.
+        std::function<void(int error)> onNoticeError;
+        // A connection could not be accepted, for want of descriptors, memory or rights.
         std::function<void(int error)> onError;
     };
 
@@ -23,18 +25,18 @@ public:
     ListenResult Listen(const Endpoint& local, int backlog);
     void Close();
 
-    Endpoint Local() const;
+    Endpoint Local() const { return m_local; }
     // Why Listen() failed.
     int LastError() const { return m_nError; }
 
 private:
-    class CServer;
-
-    void Accept(std::intptr_t descriptor);
-    void ReportError(int error);
+    void Accept();
+    void Refuse(const std::function<void(int error)>& report, int error);
 
     Events m_events;
-    std::unique_ptr<CServer> m_server;
+    CDescriptor m_socket;
+    std::unique_ptr<QSocketNotifier> m_readable;
+    Endpoint m_local;
     int m_nError = 0;
     CMailbox m_mailbox;
 };

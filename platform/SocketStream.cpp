@@ -1,29 +1,60 @@
 #include "platform/SocketStream.h"
 
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
 #include <QAbstractEventDispatcher>
-#include <QNetworkProxy>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 
-#include "platform/SocketQt.h"
+#include "platform/SocketAddress.h"
 
 namespace mirvale {
 namespace {
 
 // Beyond this the bytes stay with the network, which slows the sender down.
-constexpr qint64 READ_LIMIT = 64 << 10;
+constexpr std::size_t READ_LIMIT = 64 << 10;
+// Sent bytes are dropped from the front of the queue once there are this many.
+constexpr std::size_t COMPACT_SIZE = 64 << 10;
 // How long a closed socket goes on trying to hand over its last bytes.
 constexpr Millis LINGER_LIMIT = 10s;
 
-void Linger(std::unique_ptr<QTcpSocket> owned) {
-    QTcpSocket* socket = owned.release();
-    socket->setParent(QAbstractEventDispatcher::instance());
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(LINGER_LIMIT, socket, &QObject::deleteLater);
-    socket->disconnectFromHost();
+// -1 with errno, or the count, which is 0 only when the network takes nothing now.
+ssize_t SendSome(int socket, ByteView bytes) {
+    const ssize_t sent = TEMP_FAILURE_RETRY(send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT));
+    return sent < 0 && errno == EAGAIN ? 0 : sent;
 }
+
+// A closed socket's last bytes, which go out on their own and then end the connection in order.
+class CLingering final : public QObject {
+public:
+    CLingering(CDescriptor socket, Bytes rest)
+        : QObject(QAbstractEventDispatcher::instance()),
+          m_socket(std::move(socket)),
+          m_rest(std::move(rest)),
+          m_writable(m_socket.Get(), QSocketNotifier::Write) {
+        connect(&m_writable, &QSocketNotifier::activated, this, &CLingering::Write);
+        QTimer::singleShot(LINGER_LIMIT, this, &QObject::deleteLater);
+    }
+
+private:
+    void Write() {
+        const ssize_t sent = SendSome(m_socket.Get(), ByteView(m_rest).subspan(m_nSent));
+        if (sent > 0) m_nSent += static_cast<std::size_t>(sent);
+        if (sent >= 0 && m_nSent < m_rest.size()) return;
+        m_writable.setEnabled(false);
+        deleteLater();
+    }
+
+    CDescriptor m_socket;
+    Bytes m_rest;
+    std::size_t m_nSent = 0;
+    QSocketNotifier m_writable;
+};
 
 }  // namespace
 
@@ -34,52 +65,72 @@ CStreamSocket::~CStreamSocket() {
 }
 
 CStreamSocket::ConnectResult CStreamSocket::Connect(const Endpoint& peer, CClock& clock) {
+    using enum ConnectResult;
+    const auto fail = [this](int error, ConnectResult result = Failed) {
+        m_nError = error;
+        return result;
+    };
     Close();
-    if (peer.host.empty() || !IsPort(peer.port)) {
-        m_nError = EINVAL;
-        return ConnectResult::Failed;
+    if (peer.host.empty() || !ToSocketAddress({"", peer.port})) return fail(EINVAL);
+    const Millis start = clock.Now();
+    const std::optional<std::string> host = ResolveHost(peer.host, clock);
+    if (!host) return fail(EHOSTUNREACH);
+    const sockaddr_in address = ToSocketAddress({*host, peer.port}).value();
+
+    CDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket) return fail(errno, NoSocket);
+    if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        errno != EINPROGRESS) {
+        return fail(errno);
     }
 
-    auto socket = std::make_unique<QTcpSocket>();
-    bool connected = false;
-    std::optional<int> error;
-    const QObject waiting;
-    // Adopted at once, so that a peer which says its piece and hangs up is still heard.
-    QObject::connect(socket.get(), &QTcpSocket::connected, &waiting, [&] {
-        connected = true;
-        Adopt(std::move(socket));
+    bool answered = false;
+    QSocketNotifier writable(socket.Get(), QSocketNotifier::Write);
+    QObject::connect(&writable, &QSocketNotifier::activated, [&] {
+        writable.setEnabled(false);
+        answered = true;
     });
-    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &waiting, [&](auto why) { error = ToErrno(why); });
-    socket->setProxy(QNetworkProxy::NoProxy);
-    socket->connectToHost(QString::fromStdString(peer.host), peer.port, QIODevice::ReadWrite,
-                          QAbstractSocket::IPv4Protocol);
-    clock.WaitUntil([&] { return connected || error; }, CONNECT_LIMIT);
+    const Millis left = std::max(CONNECT_LIMIT - (clock.Now() - start), Millis(0));
+    if (!clock.WaitUntil([&] { return answered; }, left)) return fail(ETIMEDOUT);
+    int error = 0;
+    socklen_t size = sizeof error;
+    getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size);
+    if (error != 0) return fail(error);
 
-    if (connected) return ConnectResult::Connected;
-    m_nError = error.value_or(ETIMEDOUT);
-    return m_nError == EMFILE ? ConnectResult::NoSocket : ConnectResult::Failed;
+    Adopt(std::move(socket));
+    return Connected;
 }
 
-// Qt's signals only post. A callback that ran inside one could not open a dialog without silencing its socket.
-void CStreamSocket::Adopt(std::unique_ptr<QTcpSocket> connected) {
+// A callback never runs inside the notifier: one that opened a dialog there would silence every socket until it closed.
+void CStreamSocket::Adopt(CDescriptor connected) {
     m_socket = std::move(connected);
-    m_local = ToEndpoint(m_socket->localAddress(), m_socket->localPort());
-    m_peer = ToEndpoint(m_socket->peerAddress(), m_socket->peerPort());
-    m_socket->setReadBufferSize(READ_LIMIT);
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    QObject::connect(m_socket.get(), &QTcpSocket::readyRead, [this] {
-        if (!std::exchange(m_bReceivePosted, true)) m_mailbox.Post([this] { Receive(); });
+    const int on = 1;
+    setsockopt(m_socket.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    m_local = LocalEndpoint(m_socket.Get());
+    m_peer = PeerEndpoint(m_socket.Get());
+
+    m_readable = std::make_unique<QSocketNotifier>(m_socket.Get(), QSocketNotifier::Read);
+    QObject::connect(m_readable.get(), &QSocketNotifier::activated, [this] {
+        m_readable->setEnabled(false);
+        m_mailbox.Post([this] { Receive(); });
     });
-    QObject::connect(m_socket.get(), &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError why) {
-        m_mailbox.Post([this, error = ToErrno(why)] { ReportEnd(error == ECONNRESET ? 0 : error); });
-    });
+    m_writable = std::make_unique<QSocketNotifier>(m_socket.Get(), QSocketNotifier::Write);
+    m_writable->setEnabled(false);
+    QObject::connect(m_writable.get(), &QSocketNotifier::activated, [this] { Flush(); });
 }
 
 void CStreamSocket::Receive() {
-    m_bReceivePosted = false;
-    if (m_socket->bytesAvailable() == 0) return;
-    const QByteArray bytes = m_socket->read(m_socket->bytesAvailable());
-    if (const auto onReceive = m_events.onReceive) onReceive(AsBytes({bytes.data(), std::size_t(bytes.size())}));
+    int waiting = 0;
+    ioctl(m_socket.Get(), FIONREAD, &waiting);
+    // One byte is asked for even when none waits, so that the end of the stream or an error is read.
+    Bytes bytes(std::clamp<std::size_t>(static_cast<std::size_t>(waiting), 1, READ_LIMIT));
+    const ssize_t got = TEMP_FAILURE_RETRY(recv(m_socket.Get(), bytes.data(), bytes.size(), MSG_DONTWAIT));
+    if (got < 0 && errno == EAGAIN) return m_readable->setEnabled(true);
+    if (got <= 0) return ReportEnd(got == 0 ? 0 : errno);
+
+    m_readable->setEnabled(true);
+    bytes.resize(static_cast<std::size_t>(got));
+    if (const auto onReceive = m_events.onReceive) onReceive(bytes);
 }
 
 void CStreamSocket::ReportEnd(int error) {
@@ -88,25 +139,45 @@ void CStreamSocket::ReportEnd(int error) {
 }
 
 bool CStreamSocket::Send(ByteView bytes) {
-    const auto isConnected = [this] { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; };
-    if (!isConnected()) return Fail(ENOTCONN);
+    if (!m_socket) return Fail(ENOTCONN);
     if (Unsent() > MAX_UNSENT) return Fail(ENOBUFS);
-    m_socket->write(AsChars(bytes).data(), qint64(bytes.size()));
-    m_socket->flush();
-    return isConnected() || Fail(ToErrno(m_socket->error()));
+    if (Unsent() == 0) {
+        const ssize_t sent = SendSome(m_socket.Get(), bytes);
+        if (sent < 0) return Fail(errno);
+        bytes = bytes.subspan(static_cast<std::size_t>(sent));
+    }
+    if (bytes.empty()) return true;
+    if (m_nSent >= COMPACT_SIZE) {
+        m_unsent.erase(m_unsent.begin(), m_unsent.begin() + static_cast<std::ptrdiff_t>(m_nSent));
+        m_nSent = 0;
+    }
+    m_unsent.insert(m_unsent.end(), bytes.begin(), bytes.end());
+    m_writable->setEnabled(true);
+    return true;
 }
 
-std::size_t CStreamSocket::Unsent() const {
-    return m_socket ? m_socket->bytesToWrite() : 0;
+// A connection that fails here is reported by the read that follows.
+void CStreamSocket::Flush() {
+    const ssize_t sent = SendSome(m_socket.Get(), ByteView(m_unsent).subspan(m_nSent));
+    if (sent > 0) m_nSent += static_cast<std::size_t>(sent);
+    if (sent >= 0 && Unsent() > 0) return;
+    m_unsent.clear();
+    m_nSent = 0;
+    m_writable->setEnabled(false);
 }
 
 void CStreamSocket::Close() {
     if (!m_socket) return;
-    m_socket->disconnect();
-    if (Unsent() > 0) Linger(std::move(m_socket));
-    m_socket.reset();
+    m_readable.reset();
+    m_writable.reset();
+    if (Unsent() > 0) {
+        new CLingering(std::move(m_socket),
+                       Bytes(m_unsent.begin() + static_cast<std::ptrdiff_t>(m_nSent), m_unsent.end()));
+    }
+    m_socket = CDescriptor();
+    m_unsent.clear();
+    m_nSent = 0;
     m_mailbox.Clear();
-    m_bReceivePosted = false;
 }
 
 bool CStreamSocket::Fail(int error) {

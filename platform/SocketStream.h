@@ -3,9 +3,10 @@
 
 #include <memory>
 
+#include "platform/Descriptor.h"
 #include "platform/Socket.h"
 
-class QTcpSocket;
+class QSocketNotifier;
 
 namespace mirvale {
 
@@ -14,7 +15,8 @@ public:
     struct Events {
         // Whatever has arrived, 64 KB at most. The bytes are lent for the call.
         std::function<void(ByteView bytes)> onReceive;
-        // Once, after the last bytes, with the socket already closed: 0 when the peer closed or reset the connection.
+        // Once, after the last bytes, with the socket already closed. 0 when a read found the end of the stream, which
+        // is how a peer's orderly close arrives; otherwise what the read met instead, ECONNRESET for a reset.
         std::function<void(int error)> onClose;
     };
 
@@ -34,12 +36,12 @@ public:
     // Never blocks: takes all of the bytes or, with false, none.
     bool Send(ByteView bytes);
     // Taken by Send() but not yet by the network.
-    std::size_t Unsent() const;
+    std::size_t Unsent() const { return m_unsent.size() - m_nSent; }
 
     // What was sent still goes out; no callback follows.
     void Close();
 
-    bool IsOpen() const { return m_socket != nullptr; }
+    bool IsOpen() const { return static_cast<bool>(m_socket); }
     Endpoint Local() const { return m_local; }
     Endpoint Peer() const { return m_peer; }
     // Why the last Connect() or Send() failed.
@@ -48,17 +50,21 @@ public:
 private:
     friend class CListenSocket;
 
-    void Adopt(std::unique_ptr<QTcpSocket> connected);
+    void Adopt(CDescriptor connected);
     void Receive();
+    void Flush();
     void ReportEnd(int error);
     bool Fail(int error);
 
     Events m_events;
-    std::unique_ptr<QTcpSocket> m_socket;
+    CDescriptor m_socket;
+    std::unique_ptr<QSocketNotifier> m_readable;
+    std::unique_ptr<QSocketNotifier> m_writable;
+    Bytes m_unsent;
+    std::size_t m_nSent = 0;  // of m_unsent
     Endpoint m_local;
     Endpoint m_peer;
     int m_nError = 0;
-    bool m_bReceivePosted = false;
     CMailbox m_mailbox;
 };
 

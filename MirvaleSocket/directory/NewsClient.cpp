@@ -24,7 +24,7 @@ CNewsClient::CNewsClient(CClock& clock, Events events)
       m_events(std::move(events)),
       m_cutter(MAGIC_NEWS, MAX_REPLY_SIZE),
       m_socket({.onReceive = [this](ByteView bytes) { OnReceive(bytes); },
-                .onClose = [this](int error) { OnClose(error == 0 ? CLOSED : RECEIVE_ERROR); }}) {}
+                .onClose = [this](int error) { OnClose(error == 0 ? SHUTDOWN : RECEIVE_ERROR); }}) {}
 
 bool CNewsClient::SendNewsRequest(Text server, int port, TextList items) {
     return SendRequest("SendNewsRequest()", NEWS_CMD_NEWS, {std::string(server), port}, items);
@@ -62,7 +62,7 @@ void CNewsClient::OnReceive(ByteView bytes) {
 void CNewsClient::OnClose(CloseCause cause) {
     m_socket.Close();
     m_cutter.Clear();
-    if (cause != CLOSED) LogReceiveError(cause == SHUTDOWN ? "return by Shutdown." : "return by SOCKET_ERROR.");
+    LogReceiveError(cause == SHUTDOWN ? "return by Shutdown." : "return by SOCKET_ERROR.");
     if (m_events.onClose) m_events.onClose(cause);
 }
 

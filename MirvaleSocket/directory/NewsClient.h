@@ -11,7 +11,9 @@ enum NewsCommand : std::uint8_t { NEWS_CMD_NEWS = 1, NEWS_CMD_TELOP = 2 };
 
 class CNewsClient {
 public:
-    enum CloseCause : std::uint8_t { RECEIVE_ERROR = 2, SHUTDOWN = 3, CLOSED = 4 };
+    // The end of the stream is the server's shutdown, and a failed read, a reset among them, a receive error. A socket
+    // here tells of no close apart from these.
+    enum CloseCause : std::uint8_t { RECEIVE_ERROR = 2, SHUTDOWN = 3 };
 
     // Either may be left empty.
     struct Events {

@@ -1,5 +1,6 @@
 #include "MirvaleSocket/media/MediaSocket.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "shared/Log.h"
@@ -64,7 +65,7 @@ void CMediaSocket::LogReceiveError(Text what) const {
 
 CStreamSocket::Events CMediaSocket::StreamEvents() {
     return {.onReceive = [this](ByteView bytes) { OnReceive(bytes, nullptr); },
-            .onClose = [this](int error) { End(error); }};
+            .onClose = [this](int error) { OnStreamEnd(error); }};
 }
 
 // Once connected, the socket below passes the peer's datagrams only. Until then anybody can reach it, and a stranger
@@ -82,6 +83,8 @@ void CMediaSocket::OnReceive(ByteView bytes, const Endpoint* from) {
     for (const std::weak_ptr<bool> open = m_open; !open.expired();) {
         const auto [status, header, payload] = m_framing.Next();
         if (status == NeedMore || (status == Incomplete && !from)) return;
+        // A stream's buffer would fill up with the record and read nothing more.
+        if (status == TooLong && !from) return OnStreamEnd(0);
         if (status != Record) {
             LogReceiveError(status == BadMagic ? "Identifire Error." : "Length Error.");
             return m_strOnlyPeer.empty() ? OnGarbage() : End();
@@ -109,6 +112,13 @@ bool CMediaSocket::TakeName(const T_MEDIA_HEAD& header, ByteView payload) {
     if (start) m_strName = start->sender;
     if (!std::exchange(m_strOnlyPeer, {}).empty()) m_onPeerCame();
     return true;
+}
+
+// A reset is no error for a media socket, and over TCP the end of the stream is all that follows it.
+void CMediaSocket::OnStreamEnd(int error) {
+    if (error != 0 && error != ECONNRESET) return End(error);
+    WriteLogERR(m_medium.className, "OnReceive()", "return by Shutdown.");
+    End();
 }
 
 void CMediaSocket::End(int error) {

@@ -83,6 +83,7 @@ private:
     void OnReceive(ByteView bytes, const Endpoint* from);
     bool AdmitsDatagram(const T_MEDIA_HEAD& header, const Endpoint& from) const;
     bool TakeName(const T_MEDIA_HEAD& header, ByteView payload);
+    void OnStreamEnd(int error);
     void End(int error = 0);
 
     CDatagramSocket m_datagram;

@@ -7,6 +7,10 @@ namespace {
 
 constexpr int LISTEN_BACKLOG = 5;
 
+void LogNoticeError(int error) {
+    WriteLogERR("CSocket", "OnAccept()", "OnAccept Argument Error.", Format("Error Code is %d", error));
+}
+
 void LogAcceptError(int error) {
     WriteLogERR("CSocket", "OnAccept()", "Accept Error.", Format("Error Code is %d", error));
 }
@@ -17,7 +21,9 @@ CChannelServer::CChannelServer(Text channel, Text fullMessage, ClientList client
     : m_strChannel(channel),
       m_strFullMessage(fullMessage),
       m_clients(std::move(clients)),
-      m_socket({.onAccept = [this](auto accepted) { OnAccept(std::move(accepted)); }, .onError = LogAcceptError}) {}
+      m_socket({.onAccept = [this](auto accepted) { OnAccept(std::move(accepted)); },
+                .onNoticeError = LogNoticeError,
+                .onError = LogAcceptError}) {}
 
 bool CChannelServer::Listen(const Endpoint& local) {
     using enum CListenSocket::ListenResult;

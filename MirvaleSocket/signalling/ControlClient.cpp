@@ -52,14 +52,21 @@ void CControlClient::OnReceive(ByteView bytes) {
             break;
         case CRecordCutter::Status::NeedMore: return;
         case CRecordCutter::Status::BadMagic: return LogReceiveError("Control Identifire Error.");
-        case CRecordCutter::Status::TooLong: LogReceiveError("return by Shutdown."); return End(CLOSE_SHUTDOWN);
+        // With its buffer full the connection would read nothing more, as at the end of the stream.
+        case CRecordCutter::Status::TooLong: return OnClose(0);
         }
     }
 }
 
+// A read that finds the end of the stream is the peer's shutdown, and one that fails, a reset among them, is a receive
+// error. A socket here tells of no close apart from these.
 void CControlClient::OnClose(int error) {
-    if (error != 0) LogReceiveError(Format("return by SOCKET_ERROR with %d", error));
-    End(error != 0 ? CLOSE_RECEIVE_ERROR : CLOSE_NORMAL);
+    if (error == 0) {
+        LogReceiveError("return by Shutdown.");
+        return End(CLOSE_SHUTDOWN);
+    }
+    LogReceiveError(Format("return by SOCKET_ERROR with %d", error));
+    End(CLOSE_RECEIVE_ERROR);
 }
 
 // The header is enough: a long answer on a slow line is not a missing one.

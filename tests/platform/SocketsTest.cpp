@@ -4,6 +4,7 @@
 
 #include "platform/SocketDatagram.h"
 #include "platform/SocketListener.h"
+#include "tests/support/PlainSocket.h"
 #include "tests/support/Wait.h"
 
 namespace mirvale::test {
@@ -79,6 +80,25 @@ TEST_F(StreamPair, FailuresHaveTheirNumbers) {
     EXPECT_EQ(socket.LastError(), EINVAL);
     EXPECT_EQ(socket.Connect(client.Local(), SystemClock()), ConnectResult::Failed);
     EXPECT_EQ(socket.LastError(), ECONNREFUSED);
+}
+
+TEST(StreamSocket, TellsAnOrderlyEndFromAResetAndLosesNoBytesBeforeEither) {
+    const CPlainSocket listener = CPlainSocket::Listen(LOOPBACK.host);
+    for (const bool reset : {false, true}) {
+        std::string received;
+        std::optional<int> end;
+        CStreamSocket socket({[&](ByteView bytes) { received += AsChars(bytes); }, [&](int error) { end = error; }});
+        ASSERT_EQ(socket.Connect({LOOPBACK.host, listener.LocalPort()}, SystemClock()), ConnectResult::Connected);
+        {
+            CPlainSocket peer = listener.Accept();
+            peer.Send(AsBytes("last words"));
+            if (reset) peer.Reset();
+        }
+        ASSERT_TRUE(Eventually([&] { return end.has_value(); }));
+        EXPECT_EQ(end, reset ? ECONNRESET : 0);
+        EXPECT_EQ(received, "last words");
+        EXPECT_FALSE(socket.IsOpen());
+    }
 }
 
 TEST(DatagramSocket, OnceConnectedHearsOnlyItsPeerAndKeepsItsPort) {

@@ -65,6 +65,12 @@ CPlainSocket CPlainSocket::Accept() const {
     return accepted;
 }
 
+void CPlainSocket::Reset() {
+    const linger abrupt{.l_onoff = 1, .l_linger = 0};
+    setsockopt(m_socket.Get(), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    m_socket = CDescriptor();
+}
+
 std::uint16_t CPlainSocket::LocalPort() const {
     sockaddr_in address{};
     socklen_t size = sizeof address;

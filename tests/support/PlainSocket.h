@@ -22,6 +22,8 @@ public:
 
     // False when the connection has ended.
     bool Send(ByteView bytes) const;
+    // Ends the connection with a reset, where destroying the socket ends it in order.
+    void Reset();
     // Fewer than `size` bytes when the connection ends first. Both ways to receive throw when nothing comes for 30 s.
     Bytes Receive(std::size_t size) const;
 

@@ -4,6 +4,7 @@
 #include "MirvaleSocket/directory/NewsClient.h"
 #include "MirvaleSocket/directory/StatusComm.h"
 #include "tests/MirvaleSocket/media/MediaFixture.h"
+#include "tests/support/PlainSocket.h"
 
 namespace mirvale::test {
 namespace {
@@ -38,11 +39,23 @@ TEST(NewsClient, AsksWithItsItemsAndHandsOnEachReplyAndTheEnd) {
     server->Close();
     ASSERT_TRUE(Eventually([&] { return !ends.empty(); }));
     EXPECT_THAT(replies, ElementsAre(Bytes(), Wire("news")));
-    EXPECT_THAT(ends, ElementsAre(CNewsClient::CLOSED));
+    EXPECT_THAT(ends, ElementsAre(CNewsClient::SHUTDOWN));
+    EXPECT_THAT(LogText(), HasSubstr("CNewsClient\tOnReceive()\treturn by Shutdown."));
 
     listener.Close();
     EXPECT_FALSE(client.SendNewsRequest(LOOPBACK, port, items));
     EXPECT_THAT(LogText(), HasSubstr("CSocket\tSendNewsRequest()\tConnect Error."));
+}
+
+TEST(NewsClient, AServerThatResetsTheConnectionIsAReceiveError) {
+    const CPlainSocket server = CPlainSocket::Listen(LOOPBACK);
+    std::vector<CNewsClient::CloseCause> ends;
+    CNewsClient client(SystemClock(), {.onClose = [&](auto cause) { ends.push_back(cause); }});
+    ASSERT_TRUE(client.SendNewsRequest(LOOPBACK, server.LocalPort(), {{"a"}}));
+    server.Accept().Reset();
+    ASSERT_TRUE(Eventually([&] { return !ends.empty(); }));
+    EXPECT_THAT(ends, ElementsAre(CNewsClient::RECEIVE_ERROR));
+    EXPECT_THAT(LogText(), HasSubstr("CNewsClient\tOnReceive()\treturn by SOCKET_ERROR."));
 }
 
 TEST(StatusComm, AnswersAndReportsOtherTerminalsButNotItsOwnHost) {

@@ -1,5 +1,6 @@
 // The TCP channels: who gets in, and for how long the ports stay open.
 #include "tests/MirvaleSocket/media/MediaFixture.h"
+#include "tests/support/PlainSocket.h"
 
 namespace mirvale::test {
 namespace {
@@ -50,6 +51,38 @@ TEST_F(MediaServers, KeepOnlyThePartnerAndCloseBehindHer) {
     hanako.phone.DeleteAudio(taro.address);
     EXPECT_TRUE(Eventually([&] { return !taro.phone.GetAudioClient(hanako.address); }));
     EXPECT_TRUE(taro.phone.GetImageClient(hanako.address));
+    EXPECT_THAT(LogText(), HasSubstr("CAudioClient\tOnReceive()\treturn by Shutdown."));
+}
+
+// A reset is no error here, and a record too long for the channel would fill it up for good.
+TEST_F(MediaServers, TheirChannelsEndAtTheEndOfTheStreamAtAResetAndAtARecordThatCannotFit) {
+    const Bytes start =
+        BuildChannelStart({MAGIC_AUDIO, KIND_ENQ, AUDIO_CMD_INIT}, {hanako.address, taro.address, taro.codec});
+    const std::size_t answerSize =
+        BuildChannelStart({MAGIC_AUDIO, KIND_ACK, AUDIO_CMD_INIT}, {taro.address, hanako.address}).size();
+    const Bytes tooLong =
+        BuildMediaRecord({MAGIC_AUDIO, KIND_ENQ, AUDIO_CMD_DATA}, Bytes(CAudioClient::MEDIUM.maxRecordSize));
+    constexpr Text END_LINE = "CAudioClient\tOnReceive()\treturn by Shutdown.";
+    enum class End { Orderly, Reset, TooLong };
+    for (const End end : {End::Orderly, End::Reset, End::TooLong}) {
+        const std::size_t endsBefore = TimesLogged(END_LINE);
+        const std::size_t startsBefore = taro.starts.size();
+        {
+            CPlainSocket partner = CPlainSocket::Connect({LOOPBACK, std::uint16_t(AwaitHanako().audio)});
+            partner.Send(start);
+            ASSERT_TRUE(Eventually([&] { return taro.starts.size() > startsBefore; }));
+            // Read, so that closing the socket ends the stream in order.
+            ASSERT_EQ(partner.Receive(answerSize).size(), answerSize);
+            if (end == End::Reset) partner.Reset();
+            if (end == End::TooLong) {
+                partner.Send(tooLong);
+                ASSERT_TRUE(Eventually([&] { return !taro.phone.GetAudioClient(hanako.address); }));
+            }
+        }
+        ASSERT_TRUE(Eventually([&] { return !taro.phone.GetAudioClient(hanako.address); }));
+        EXPECT_EQ(TimesLogged(END_LINE), endsBefore + 1);
+    }
+    EXPECT_EQ(TimesLogged("CAudioClient\tOnReceive()\treturn by SOCKET_ERROR"), 0U);
 }
 
 TEST_F(MediaServers, StoppedBeforeThePartnerCameTheyLeaveNothingOpen) {

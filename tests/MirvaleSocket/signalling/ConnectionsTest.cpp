@@ -1,5 +1,13 @@
 // Control connections: what arrives on them, how requests time out, and how they end.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
+#include <cstddef>
+
 #include "tests/MirvaleSocket/signalling/EngineFixture.h"
+#include "tests/support/PlainSocket.h"
 
 namespace mirvale::test {
 namespace {
@@ -10,6 +18,20 @@ using testing::IsEmpty;
 using testing::Pair;
 
 const Bytes ALIVE = Record("<05 F0>", "you|me|");
+
+// From now on every accept of this thread fails with `error`, as the kernel fails one for a connection that the network
+// broke while it waited. Nothing can lift it.
+void FailEveryAccept(int error) {
+    std::array code{
+        sock_filter BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        sock_filter BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_accept4, 0, 1),
+        sock_filter BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+        sock_filter BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{.len = code.size(), .filter = code.data()};
+    ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+    ASSERT_EQ(prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program), 0);
+}
 
 struct Connection : testing::Test {
     // Returns when the engine has taken in the records, which must all be ones that it delivers.
@@ -64,6 +86,24 @@ TEST_F(Connection, ABodyThatCannotFitEndsIt) {
     EXPECT_THAT(me.closed, ElementsAre(Pair("gw", CLOSE_SHUTDOWN)));
     EXPECT_EQ(me.received.size(), 1U);
     EXPECT_THAT(LogText(), HasSubstr("return by Shutdown."));
+}
+
+TEST(ConnectionEnd, AnOrderlyOneIsTheFarEndsShutdownAndAResetAReceiveError) {
+    const CPlainSocket listener = CPlainSocket::Listen(LOOPBACK);
+    for (const bool reset : {false, true}) {
+        CEngine me;
+        ASSERT_TRUE(me.phone.CreateControlClient("gw", LOOPBACK, listener.LocalPort(), ""));
+        {
+            CPlainSocket gateway = listener.Accept();
+            gateway.Send(ALIVE);
+            if (reset) gateway.Reset();
+        }
+        ASSERT_TRUE(me.AwaitClosed());
+        EXPECT_EQ(me.received.size(), 1U) << "what came first is delivered";
+        EXPECT_THAT(me.closed, ElementsAre(Pair("gw", reset ? CLOSE_RECEIVE_ERROR : CLOSE_SHUTDOWN)));
+        EXPECT_THAT(LogText(), HasSubstr(reset ? "CControlClient\tOnReceive()\treturn by SOCKET_ERROR with 104"
+                                               : "CControlClient\tOnReceive()\treturn by Shutdown."));
+    }
 }
 
 TEST_F(Connection, AHandlerMayDeleteTheOneThatIsDeliveringToIt) {
@@ -142,7 +182,7 @@ TEST_F(Connection, TheReportOfAnOldOneSparesItsSuccessor) {
 
     successor.socket->Close();
     ASSERT_TRUE(me.AwaitClosed(2));
-    EXPECT_EQ(me.closed[1], CEngine::Closed("gw", CLOSE_NORMAL));
+    EXPECT_EQ(me.closed[1], CEngine::Closed("gw", CLOSE_SHUTDOWN));
     EXPECT_TRUE(phone.SendControlHB("gw")) << "its own report deletes it";
 }
 
@@ -196,8 +236,28 @@ TEST(ControlServer, TurnsAwayTheConnectionAfterTheHundredth) {
         client.phone.SendControlAliveENQ(name, "");
         ASSERT_TRUE(n <= 100 ? server.AwaitRecords(n) : client.AwaitClosed());
     }
-    EXPECT_THAT(client.closed, ElementsAre(Pair("101", CLOSE_NORMAL)));
+    // Closed with the record unread, the connection ends in a reset.
+    EXPECT_THAT(client.closed, ElementsAre(Pair("101", CLOSE_RECEIVE_ERROR)));
     EXPECT_THAT(LogText(), HasSubstr("CSocket\tOnAccept()\t制御通信の接続最大数を超えました。"));
+}
+
+// Loopback never breaks a waiting connection by itself, and the failure cannot be undone, so the server runs in a
+// process of its own.
+TEST(ControlServerDeathTest, ANoticeOfAConnectionThatTheNetworkBrokeIsLoggedAndAcceptsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        CEngine server("server", 0);
+        FailEveryAccept(ENETDOWN);
+        CEngine client;
+        client.phone.CreateControlClient("server", LOOPBACK, server.phone.GetControlServerPort(), "");
+        client.phone.SendControlAliveENQ("server", "");
+        const bool logged = Eventually([] {
+            return LogText().find("CSocket\tOnAccept()\tOnAccept Argument Error.\tError Code is 100") !=
+                   std::string::npos;
+        });
+        std::exit(logged && server.received.empty() && client.closed.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

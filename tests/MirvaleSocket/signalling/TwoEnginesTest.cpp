@@ -6,6 +6,7 @@
 namespace mirvale::test {
 namespace {
 
+using testing::AnyOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Pair;
@@ -115,7 +116,8 @@ TEST_F(TwoEngines, ExtensionRecordsCrossTheGatewayUntilItDies) {
 
     gateway.Kill();
     ASSERT_TRUE(taro.AwaitClosed());
-    EXPECT_THAT(taro.closed, ElementsAre(Pair(via, CLOSE_NORMAL)));
+    // The system ends a dead process's connections in order, or with a reset where it left bytes unread.
+    EXPECT_THAT(taro.closed, ElementsAre(Pair(via, AnyOf(CLOSE_SHUTDOWN, CLOSE_RECEIVE_ERROR))));
     EXPECT_FALSE(taro.phone.SendControlExEndENQ(hanako.address));
 }
 
