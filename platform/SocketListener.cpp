@@ -12,7 +12,7 @@
 namespace mirvale {
 namespace {
 
-// After a failure the socket goes on listening, but trying again at once would only spin.
+// After running out of descriptors or memory the socket goes on listening, but trying again at once would only spin.
 constexpr Millis PAUSE_AFTER_ERROR = 1s;
 
 // The errors that the network gives a connection while it waits to be accepted, which accept() passes on.
@@ -74,13 +74,15 @@ void CListenSocket::Accept() {
     int notice = 0;
     socklen_t size = sizeof notice;
     getsockopt(m_socket.Get(), SOL_SOCKET, SO_ERROR, &notice, &size);
-    if (notice != 0) return Refuse(m_events.onNoticeError, notice);
+    if (notice != 0) return Report(m_events.onNoticeError, notice);
 
     CDescriptor accepted(TEMP_FAILURE_RETRY(accept4(m_socket.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)));
     if (!accepted) {
         const int error = errno;
         if (error == EAGAIN) return;
-        return Refuse(IsNetworkError(error) ? m_events.onNoticeError : m_events.onError, error);
+        // Such a connection is gone, and the next one can be taken at once.
+        if (IsNetworkError(error)) return Report(m_events.onNoticeError, error);
+        return Refuse(m_events.onError, error);
     }
     // A message has to be copyable; this one runs once.
     const auto connection = std::make_shared<std::unique_ptr<CStreamSocket>>(std::make_unique<CStreamSocket>());
@@ -92,6 +94,10 @@ void CListenSocket::Refuse(const std::function<void(int error)>& report, int err
     m_readable->setEnabled(false);
     QTimer::singleShot(PAUSE_AFTER_ERROR, m_readable.get(),
                        [readable = m_readable.get()] { readable->setEnabled(true); });
+    Report(report, error);
+}
+
+void CListenSocket::Report(const std::function<void(int error)>& report, int error) {
     if (report) m_mailbox.Post([report, error] { report(error); });
 }
 

@@ -32,6 +32,7 @@ public:
 private:
     void Accept();
     void Refuse(const std::function<void(int error)>& report, int error);
+    void Report(const std::function<void(int error)>& report, int error);
 
     Events m_events;
     CDescriptor m_socket;

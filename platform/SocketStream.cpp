@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "platform/SocketAddress.h"
@@ -29,15 +30,30 @@ ssize_t SendSome(int socket, ByteView bytes) {
     return sent < 0 && errno == EAGAIN ? 0 : sent;
 }
 
-// A closed socket's last bytes, which go out on their own and then end the connection in order.
+// False when `limit` passed before the peer took the connection or refused it. The socket is writable then.
+bool AwaitAnswer(int socket, CClock& clock, Millis limit) {
+    bool answered = false;
+    QSocketNotifier writable(socket, QSocketNotifier::Write);
+    QObject::connect(&writable, &QSocketNotifier::activated, [&] {
+        writable.setEnabled(false);
+        answered = true;
+    });
+    return clock.WaitUntil([&] { return answered; }, limit);
+}
+
+// What a closed socket still has to do: hand over its last bytes, end its side in order, and read and drop what the
+// peer sends until the peer ends its side too. Closing with bytes unread would reset the connection, and a reset can
+// throw away the last bytes before they have gone out.
 class CLingering final : public QObject {
 public:
     CLingering(CDescriptor socket, Bytes rest)
         : QObject(QAbstractEventDispatcher::instance()),
           m_socket(std::move(socket)),
           m_rest(std::move(rest)),
-          m_writable(m_socket.Get(), QSocketNotifier::Write) {
+          m_writable(m_socket.Get(), QSocketNotifier::Write),
+          m_readable(m_socket.Get(), QSocketNotifier::Read) {
         connect(&m_writable, &QSocketNotifier::activated, this, &CLingering::Write);
+        connect(&m_readable, &QSocketNotifier::activated, this, &CLingering::Drop);
         QTimer::singleShot(LINGER_LIMIT, this, &QObject::deleteLater);
     }
 
@@ -47,13 +63,24 @@ private:
         if (sent > 0) m_nSent += static_cast<std::size_t>(sent);
         if (sent >= 0 && m_nSent < m_rest.size()) return;
         m_writable.setEnabled(false);
-        deleteLater();
+        if (sent < 0) return deleteLater();
+        shutdown(m_socket.Get(), SHUT_WR);
+        if (!m_readable.isEnabled()) deleteLater();
+    }
+
+    void Drop() {
+        std::array<std::byte, 4096> dropped{};
+        const ssize_t got = TEMP_FAILURE_RETRY(recv(m_socket.Get(), dropped.data(), dropped.size(), MSG_DONTWAIT));
+        if (got > 0 || (got < 0 && errno == EAGAIN)) return;
+        m_readable.setEnabled(false);
+        if (got < 0 || !m_writable.isEnabled()) deleteLater();
     }
 
     CDescriptor m_socket;
     Bytes m_rest;
     std::size_t m_nSent = 0;
     QSocketNotifier m_writable;
+    QSocketNotifier m_readable;
 };
 
 }  // namespace
@@ -80,18 +107,12 @@ CStreamSocket::ConnectResult CStreamSocket::Connect(const Endpoint& peer, CClock
     CDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket) return fail(errno, NoSocket);
     if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-        errno != EINPROGRESS) {
+        errno != EINPROGRESS && errno != EINTR) {
         return fail(errno);
     }
 
-    bool answered = false;
-    QSocketNotifier writable(socket.Get(), QSocketNotifier::Write);
-    QObject::connect(&writable, &QSocketNotifier::activated, [&] {
-        writable.setEnabled(false);
-        answered = true;
-    });
     const Millis left = std::max(CONNECT_LIMIT - (clock.Now() - start), Millis(0));
-    if (!clock.WaitUntil([&] { return answered; }, left)) return fail(ETIMEDOUT);
+    if (!AwaitAnswer(socket.Get(), clock, left)) return fail(ETIMEDOUT);
     int error = 0;
     socklen_t size = sizeof error;
     getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size);
@@ -126,7 +147,7 @@ void CStreamSocket::Receive() {
     Bytes bytes(std::clamp<std::size_t>(static_cast<std::size_t>(waiting), 1, READ_LIMIT));
     const ssize_t got = TEMP_FAILURE_RETRY(recv(m_socket.Get(), bytes.data(), bytes.size(), MSG_DONTWAIT));
     if (got < 0 && errno == EAGAIN) return m_readable->setEnabled(true);
-    if (got <= 0) return ReportEnd(got == 0 ? 0 : errno);
+    if (got <= 0) return ReportEnd(got == 0 ? m_nBrokenBy : errno);
 
     m_readable->setEnabled(true);
     bytes.resize(static_cast<std::size_t>(got));
@@ -143,7 +164,7 @@ bool CStreamSocket::Send(ByteView bytes) {
     if (Unsent() > MAX_UNSENT) return Fail(ENOBUFS);
     if (Unsent() == 0) {
         const ssize_t sent = SendSome(m_socket.Get(), bytes);
-        if (sent < 0) return Fail(errno);
+        if (sent < 0) return Broken(errno);
         bytes = bytes.subspan(static_cast<std::size_t>(sent));
     }
     if (bytes.empty()) return true;
@@ -156,11 +177,11 @@ bool CStreamSocket::Send(ByteView bytes) {
     return true;
 }
 
-// A connection that fails here is reported by the read that follows.
 void CStreamSocket::Flush() {
     const ssize_t sent = SendSome(m_socket.Get(), ByteView(m_unsent).subspan(m_nSent));
     if (sent > 0) m_nSent += static_cast<std::size_t>(sent);
     if (sent >= 0 && Unsent() > 0) return;
+    if (sent < 0) Broken(errno);
     m_unsent.clear();
     m_nSent = 0;
     m_writable->setEnabled(false);
@@ -170,19 +191,24 @@ void CStreamSocket::Close() {
     if (!m_socket) return;
     m_readable.reset();
     m_writable.reset();
-    if (Unsent() > 0) {
-        new CLingering(std::move(m_socket),
-                       Bytes(m_unsent.begin() + static_cast<std::ptrdiff_t>(m_nSent), m_unsent.end()));
-    }
+    new CLingering(std::move(m_socket), Bytes(m_unsent.begin() + static_cast<std::ptrdiff_t>(m_nSent), m_unsent.end()));
     m_socket = CDescriptor();
     m_unsent.clear();
     m_nSent = 0;
+    m_nBrokenBy = 0;
     m_mailbox.Clear();
 }
 
 bool CStreamSocket::Fail(int error) {
     m_nError = error;
     return false;
+}
+
+// A send that meets a reset takes the error, and the read after it finds only the end of the stream. The end is told
+// with the error, as the read would have told it.
+bool CStreamSocket::Broken(int error) {
+    if (m_nBrokenBy == 0) m_nBrokenBy = error;
+    return Fail(error);
 }
 
 }  // namespace mirvale

@@ -38,7 +38,7 @@ public:
     // Taken by Send() but not yet by the network.
     std::size_t Unsent() const { return m_unsent.size() - m_nSent; }
 
-    // What was sent still goes out; no callback follows.
+    // What was sent still goes out, and the connection ends in order; no callback follows.
     void Close();
 
     bool IsOpen() const { return static_cast<bool>(m_socket); }
@@ -55,6 +55,7 @@ private:
     void Flush();
     void ReportEnd(int error);
     bool Fail(int error);
+    bool Broken(int error);
 
     Events m_events;
     CDescriptor m_socket;
@@ -65,6 +66,7 @@ private:
     Endpoint m_local;
     Endpoint m_peer;
     int m_nError = 0;
+    int m_nBrokenBy = 0;  // what a send met when the connection broke
     CMailbox m_mailbox;
 };
 

@@ -1,5 +1,6 @@
 // Writes the parts of a segment: the pictures go to the recorder process as they come, the sound is kept in memory and
-// saved when the segment closes. Only a segment whose parts are all whole is handed on. Used by the recorder thread.
+// saved when the segment closes. A voice that cannot be saved is left out of the segment that is handed on; pictures
+// that the recorder process could not take lose the whole segment. Used by the recorder thread.
 #pragma once
 
 #include "MirvaleSocket/recording/RecordCollector.h"

@@ -57,6 +57,20 @@ TEST_F(StreamPair, BytesAndTheCloseWaitForTheEndOfABlockingWait) {
     EXPECT_EQ(received, "bye");
 }
 
+// Closed with bytes unread, a socket would reset the connection, and a reset may overtake the last bytes.
+TEST_F(StreamPair, OneClosedWithBytesUnreadHandsOverItsLastBytesAndEndsInOrder) {
+    std::string heard;
+    std::optional<int> clientEnd;
+    client.SetEvents({[&](ByteView bytes) { heard += AsChars(bytes); }, [&](int error) { clientEnd = error; }});
+    client.Send(AsBytes("never read"));
+    SystemClock().Sleep(20ms);
+    server->Send(AsBytes("last words"));
+    server->Close();
+    ASSERT_TRUE(Eventually([&] { return clientEnd.has_value(); }));
+    EXPECT_EQ(clientEnd, 0);
+    EXPECT_EQ(heard, "last words");
+}
+
 TEST_F(StreamPair, ACallbackMayRunAnEventLoopAndDestroyItsSocket) {
     server->SetEvents({.onReceive = [this](ByteView bytes) {
         received += AsChars(bytes);
@@ -99,6 +113,20 @@ TEST(StreamSocket, TellsAnOrderlyEndFromAResetAndLosesNoBytesBeforeEither) {
         EXPECT_EQ(received, "last words");
         EXPECT_FALSE(socket.IsOpen());
     }
+}
+
+// The send takes the reset's error, and the read after it finds only the end of the stream.
+TEST(StreamSocket, AResetThatASendMeetsFirstIsStillToldAsAReset) {
+    const CPlainSocket listener = CPlainSocket::Listen(LOOPBACK.host);
+    std::optional<int> end;
+    CStreamSocket socket({.onClose = [&](int error) { end = error; }});
+    ASSERT_EQ(socket.Connect({LOOPBACK.host, listener.LocalPort()}, SystemClock()), ConnectResult::Connected);
+    listener.Accept().Reset();
+    SystemClock().Sleep(20ms);
+    EXPECT_FALSE(socket.Send(AsBytes("too late")));
+    EXPECT_EQ(socket.LastError(), ECONNRESET);
+    ASSERT_TRUE(Eventually([&] { return end.has_value(); }));
+    EXPECT_EQ(end, ECONNRESET);
 }
 
 TEST(DatagramSocket, OnceConnectedHearsOnlyItsPeerAndKeepsItsPort) {

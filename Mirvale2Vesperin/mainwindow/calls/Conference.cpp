@@ -134,19 +134,22 @@ void CConference::OnControlMtNego(const CPeer& peer, const T_CONTROL& record) {
     OnNegotiationAccepted(peer);
 }
 
-// A joiner is answered in any state, as the other terminals expect. Unless we talk it is not filed, so its next request
-// is refused; while we talk it gets as far as the Ring, and no further unless our user lets it in.
+// A joiner is answered in any state, as the other terminals expect, and at rest so is any mode but an invitation's. A
+// joiner is filed only while we talk, and only once: one already in the call would become a partner twice. Any other's
+// next request is refused. A filed joiner gets as far as the Ring, and no further unless our user lets it in.
 void CConference::OnNegotiationRequest(const CPeer& peer, std::uint16_t mode) {
     if (RefuseUnknownCodec(peer)) return;
-    const bool invited = mode == MT_MODE_INVITE && m_call.IsIn(CALL_STATE_IDLE);
-    const bool joined = mode == MT_MODE_JOIN && !m_call.IsCallPeer(peer.address);
-    if (!invited && !joined) return RefuseAsBusy(peer, "から会議着信がありました。");
+    const bool atRest = m_call.IsIn(CALL_STATE_IDLE);
+    if (!atRest && mode != MT_MODE_JOIN) return RefuseAsBusy(peer, "から会議着信がありました。");
 
     const std::string& codec = peer.info->m_strAudioCodec;
     const bool sent = m_telephone.SendControlMtNegotiationACK(
         peer.address, m_me.m_strMyName, OWN_VERSION, OWN_TERMINAL_TYPE, codec, m_call.m_strImageCodec, peer.Via(), {});
     if (!Answered(sent, peer, CMD_MT_NEGOTIATION)) return;
-    if (!invited && !m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_MT_TALKING)) return;
+    const bool invited = atRest && mode == MT_MODE_INVITE;
+    const bool joins = mode == MT_MODE_JOIN && m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_MT_TALKING) &&
+                       !m_call.IsCallPeer(peer.address);
+    if (!invited && !joins) return;
     m_call.m_strAudioCodec = codec;
     m_legs.push_back({.address = peer.address, .role = invited ? Role::Caller : Role::Joiner, .negotiated = true});
     if (!invited) return;

@@ -109,6 +109,8 @@ TEST_F(Conference, InviterIsBackInTheTalkHoweverTheInvitationFails) {
     Pass(5s);
     EXPECT_TRUE(TalkTogether(taro, hanako)) << "no answer at all";
     EXPECT_EQ(taro.talk.partner, "花子");
+    taro.Press(IDC_MENU_HOLD);
+    EXPECT_EQ(taro.talk.partner, "花子") << "held";
 }
 
 TEST_F(Conference, BusyInviteeLeavesBothTalksAsTheyWere) {
@@ -199,6 +201,19 @@ TEST_F(Conference, JoinerWhoseAnswerFindsTheTalkHeldIsEnded) {
     EXPECT_TRUE(TalkTogether(taro, hanako));
 }
 
+TEST_F(Conference, JoinerLetInOnlyAfterTheTalkWasHeldIsEnded) {
+    stranger.conferenceMode = MT_MODE_JOIN;
+    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+    taro.Press(IDC_MENU_HOLD);
+    taro.AnswerQuestions(true);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), 0);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1);
+    EXPECT_FALSE(taro.Call().IsCallPeer(stranger.address));
+    EXPECT_EQ(taro.State(), CALL_STATE_HOLD);
+    taro.Press(IDC_MENU_HOLD);
+    EXPECT_TRUE(TalkTogether(taro, hanako));
+}
+
 // Never by the name that the joiner gives itself.
 TEST_F(Conference, JoinerOutsideTheBookIsNamedByItsAddressAlone) {
     CStranger outsider(gateway, {"nanashi", "名無し"});
@@ -262,6 +277,27 @@ TEST_F(Conference, JoinerIsAnsweredInAnyStateButGetsFurtherOnlyDuringATalk) {
 
     taro.Press(IDC_MENU_HOLD);
     LetStrangerJoin(taro);
+    EXPECT_EQ(taro.talk.status, "花子\n他人\n");
+}
+
+// A mode that nobody sends, at rest, and a partner that asks to join again are answered and go no further.
+TEST_F(Conference, UnknownModeAtRestAndPartnerThatJoinsAgainAreAnsweredAndNothingMore) {
+    stranger.conferenceMode = 7;
+    stranger.Send(jiro, KIND_ENQ, CMD_MT_NEGOTIATION);
+    stranger.Send(jiro, KIND_ENQ, CMD_MT_SET);
+    EXPECT_EQ(stranger.Heard(jiro, KIND_ACK, CMD_MT_NEGOTIATION), 1);
+    EXPECT_EQ(stranger.Heard(jiro, KIND_NAK, CMD_MT_SET), 1);
+    EXPECT_TRUE(IsAtRest(jiro));
+    EXPECT_THAT(jiro.History(), IsEmpty());
+    EXPECT_FALSE(jiro.missedPopup.mode);
+
+    LetStrangerJoin(taro);
+    ASSERT_TRUE(taro.Call().IsTalkPartner(stranger.address));
+    stranger.Send(taro, KIND_ENQ, CMD_MT_NEGOTIATION);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ACK, CMD_MT_NEGOTIATION), 2);
+    EXPECT_FALSE(taro.missedPopup.mode);
+    EXPECT_EQ(std::ranges::count(taro.Call().m_listTalkPartner, stranger.address), 1);
+    EXPECT_FALSE(FindLeg(taro.Call().m_listMtCalling, stranger.address));
     EXPECT_EQ(taro.talk.status, "花子\n他人\n");
 }
 

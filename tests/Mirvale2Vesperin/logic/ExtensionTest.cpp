@@ -46,6 +46,8 @@ TEST_F(Extension, HandsTheHeldPartnerOverToTheExtensionPartner) {
     CallExtension(taro, jiro.name);
     jiro.Press(IDC_MENU_EXTENSION);
     taro.devices.played.clear();
+    // Whoever is chosen meanwhile, the request names the extension partner.
+    taro.Choose(hanako.name);
     taro.Press(IDC_MENU_TRANSFER);
     EXPECT_TRUE(IsAtRest(taro));
     EXPECT_THAT(taro.devices.played, ElementsAre("close")) << "held on the way";
@@ -53,6 +55,7 @@ TEST_F(Extension, HandsTheHeldPartnerOverToTheExtensionPartner) {
     EXPECT_EQ(jiro.callPopup.text, "花子から通話呼出です。");
     jiro.Press(IDC_MENU_TALK);
     EXPECT_TRUE(TalkTogether(hanako, jiro));
+    EXPECT_EQ(hanako.talk.partner, "次郎");
 }
 
 TEST_F(Extension, CallerIsBackInTheHeldCallHoweverItFails) {

@@ -236,8 +236,7 @@ TEST(ControlServer, TurnsAwayTheConnectionAfterTheHundredth) {
         client.phone.SendControlAliveENQ(name, "");
         ASSERT_TRUE(n <= 100 ? server.AwaitRecords(n) : client.AwaitClosed());
     }
-    // Closed with the record unread, the connection ends in a reset.
-    EXPECT_THAT(client.closed, ElementsAre(Pair("101", CLOSE_RECEIVE_ERROR)));
+    EXPECT_THAT(client.closed, ElementsAre(Pair("101", CLOSE_SHUTDOWN)));
     EXPECT_THAT(LogText(), HasSubstr("CSocket\tOnAccept()\t制御通信の接続最大数を超えました。"));
 }
 
