@@ -1,6 +1,8 @@
 // Consent to a recording, and what the user is told of it. Taro's phone has the real recorder; a user has only one, so
 // the partner is scripted.
+#include "shared/Paths.h"
 #include "tests/Mirvale2Vesperin/logic/Office.h"
+#include "tests/support/TestHome.h"
 
 namespace mirvale::test {
 namespace {
@@ -145,6 +147,15 @@ TEST_F(Recording, NothingToRecordIsRefusedBeforeThePartnerHearsOfIt) {
 
 // This phone's own steps never leave two partners in a two-party talk, so the test puts the second one there.
 TEST_F(Recording, PermitTellsEveryTalkPartner) {
+    const auto recorderStarts = [] {
+        const std::string log = FileContent(GetDataFolderPath() / "Log/Mirvale2RecordTime.log");
+        std::size_t count = 0;
+        for (auto at = log.find("OnRecordStart"); at != std::string::npos; at = log.find("OnRecordStart", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const std::size_t startsBefore = recorderStarts();
     stranger.recordPermit = 1;
     stranger.TalkWith(taro);
     other.Greet(taro);
@@ -153,6 +164,7 @@ TEST_F(Recording, PermitTellsEveryTalkPartner) {
     EXPECT_TRUE(taro.talk.recording);
     EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 1);
     EXPECT_EQ(other.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 1);
+    EXPECT_TRUE(Eventually([&] { return recorderStarts() == startsBefore + 2; })) << "one for each partner told";
     PressRecord();
     EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_END) + other.Heard(taro, KIND_ENQ, CMD_RECORDING_END), 1);
 }
