@@ -1,6 +1,7 @@
 #include "tests/support/TestDisplay.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,9 +31,18 @@ CTestDisplay::CTestDisplay(int width, int height) {
     }
     close(ends[1]);
 
-    // Xvfb picks a free number and writes it once it takes connections.
-    for (char digit = 0; read(reader.Get(), &digit, 1) == 1 && digit != '\n';) m_strName += digit;
-    if (m_strName == ":") throw std::runtime_error("cannot start Xvfb");
+    // Xvfb picks a free number and writes it once it takes connections. A test that waits here for ever says nothing.
+    constexpr int PATIENCE_MS = 30'000;
+    pollfd waiting{.fd = reader.Get(), .events = POLLIN};
+    for (char digit = 0; TEMP_FAILURE_RETRY(poll(&waiting, 1, PATIENCE_MS)) == 1 &&
+                         read(reader.Get(), &digit, 1) == 1 && digit != '\n';) {
+        m_strName += digit;
+    }
+    if (m_strName == ":") {
+        kill(m_nPid, SIGKILL);
+        waitpid(m_nPid, nullptr, 0);
+        throw std::runtime_error("Xvfb gave no display");
+    }
 }
 
 CTestDisplay::~CTestDisplay() {
