@@ -24,6 +24,10 @@ struct Endpoint {
     bool operator==(const Endpoint&) const = default;
 };
 
+constexpr bool IsPort(int port) {
+    return port >= 0 && port <= 0xFFFF;
+}
+
 // The dotted address of a host. For a name this is a blocking wait.
 std::optional<std::string> ResolveHost(Text host, CClock& clock);
 

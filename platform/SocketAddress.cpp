@@ -21,7 +21,7 @@ Endpoint ToEndpoint(const sockaddr_in& address) {
 }  // namespace
 
 std::optional<sockaddr_in> ToSocketAddress(const Endpoint& endpoint) {
-    if (endpoint.port < 0 || endpoint.port > 0xFFFF) return std::nullopt;
+    if (!IsPort(endpoint.port)) return std::nullopt;
     sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<std::uint16_t>(endpoint.port))};
     if (endpoint.host.empty()) {
         address.sin_addr.s_addr = htonl(INADDR_ANY);

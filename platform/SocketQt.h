@@ -8,10 +8,6 @@
 
 namespace mirvale {
 
-constexpr bool IsPort(int port) {
-    return port >= 0 && port <= 0xFFFF;
-}
-
 // Null unless `host` is an IPv4 address.
 QHostAddress ParseAddress(Text host);
 // Null when there is no such endpoint to bind to.

@@ -98,7 +98,7 @@ CStreamSocket::ConnectResult CStreamSocket::Connect(const Endpoint& peer, CClock
         return result;
     };
     Close();
-    if (peer.host.empty() || !ToSocketAddress({"", peer.port})) return fail(EINVAL);
+    if (peer.host.empty() || !IsPort(peer.port)) return fail(EINVAL);
     const Millis start = clock.Now();
     const std::optional<std::string> host = ResolveHost(peer.host, clock);
     if (!host) return fail(EHOSTUNREACH);
