@@ -107,20 +107,22 @@ TEST_P(SmallScreen, TheSettingsAndTheEditorFitAndEveryButtonCanBeReached) {
     const bool mouse = GetParam().second == 1;
     const int scale = GetParam().second;
     taro.Start();
-    // Logged in, it shows its recording settings too, and is at its largest.
-    mouse ? taro.Main().Click("設定") : taro.Main().Click(SETTING_BUTTON.center() * scale);
-    const CWindow settings = taro.Window("設定");
-    ASSERT_TRUE(settings.Appears());
-    EXPECT_TRUE(IsWithinTheScreen(taro, settings));
-    mouse ? ScrollToAndClick(taro, settings, "キャンセル") : settings.Press("Escape");
-    ASSERT_TRUE(settings.Vanishes());
-
-    mouse ? taro.Main().Click("編集") : taro.Main().Click(EDIT_BUTTON.center() * scale);
-    const CWindow editor = taro.Window("電話帳の編集");
-    ASSERT_TRUE(editor.Appears());
-    EXPECT_TRUE(IsWithinTheScreen(taro, editor));
-    mouse ? ScrollToAndClick(taro, editor, "閉じる") : editor.Press("Escape");
-    EXPECT_TRUE(editor.Vanishes());
+    struct Dialog {
+        Text button;
+        QRect place;
+        Text title;
+        Text closer;
+    };
+    // Logged in, the settings show their recording settings too, and are at their largest.
+    for (const auto& [button, place, title, closer] : {Dialog{"設定", SETTING_BUTTON, "設定", "キャンセル"},
+                                                       Dialog{"編集", EDIT_BUTTON, "電話帳の編集", "閉じる"}}) {
+        mouse ? taro.Main().Click(button) : taro.Main().Click(place.center() * scale);
+        const CWindow dialog = taro.Window(title);
+        ASSERT_TRUE(dialog.Appears()) << title;
+        EXPECT_TRUE(IsWithinTheScreen(taro, dialog)) << title;
+        mouse ? ScrollToAndClick(taro, dialog, closer) : dialog.Press("Escape");
+        ASSERT_TRUE(dialog.Vanishes()) << title;
+    }
 }
 
 TEST_F(WithinReach, TheLargeInCallWindowGivesWayOnASmallScreen) {

@@ -74,4 +74,10 @@ std::string LogText() {
     return FromCp932(FileContent(GetLogFilePath()));
 }
 
+std::size_t TimesIn(std::string_view text, std::string_view part) {
+    std::size_t times = 0;
+    for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++times;
+    return times;
+}
+
 }  // namespace mirvale::test

@@ -40,4 +40,7 @@ void PutFile(const Path& path, std::string_view content);
 // What the running test has logged, as UTF-8.
 std::string LogText();
 
+// How often `part` stands in `text`.
+std::size_t TimesIn(std::string_view text, std::string_view part);
+
 }  // namespace mirvale::test

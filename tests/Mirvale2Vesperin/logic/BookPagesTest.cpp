@@ -16,6 +16,14 @@ struct BookPages : testing::Test, CSite {
         taro.Start();
     }
 
+    // The site hands out a common book; this changes what it holds.
+    void ChangeCommonBook(const std::function<void(CExPhoneBook& book)>& change) const {
+        CExPhoneBook book;
+        if (!book.Load(commonBook)) throw std::runtime_error("cannot read the common book");
+        change(book);
+        if (!book.Save(commonBook)) throw std::runtime_error("cannot write the common book");
+    }
+
     static Texts Captions(std::span<const PageButton> buttons) {
         Texts captions;
         for (const PageButton& button : buttons) {
@@ -63,15 +71,14 @@ TEST_F(BookPages, CaptionIsBrokenBetweenCharactersAfterTwelveBytesAtMost) {
 }
 
 TEST_F(BookPages, CommonBookOpensFoldersIntoTheSubButtonsAndIsNeverWritten) {
-    CExPhoneBook book;
-    ASSERT_TRUE(book.Load(commonBook));
-    book.m_arrPhone = {
-        {.nNo = 0, .bVisible = true, .szName = "本社", .bFolder = true, .nFolderNo = 1},
-        {.nParentNo = 1, .nNo = 0, .bVisible = false, .szName = "次郎", .nRefNo = 2},
-        {.nParentNo = 1, .nNo = 1, .bVisible = true, .szName = "太郎", .nRefNo = 0},
-        {.nParentNo = 1, .nNo = 2, .bVisible = true, .szName = "花子", .nRefNo = 1},
-    };
-    book.Save(commonBook);
+    ChangeCommonBook([](CExPhoneBook& book) {
+        book.m_arrPhone = {
+            {.nNo = 0, .bVisible = true, .szName = "本社", .bFolder = true, .nFolderNo = 1},
+            {.nParentNo = 1, .nNo = 0, .bVisible = false, .szName = "次郎", .nRefNo = 2},
+            {.nParentNo = 1, .nNo = 1, .bVisible = true, .szName = "太郎", .nRefNo = 0},
+            {.nParentNo = 1, .nNo = 2, .bVisible = true, .szName = "花子", .nRefNo = 1},
+        };
+    });
     const auto written = std::filesystem::last_write_time(commonBook);
     taro.Start();
     taro.Choose("本社", IDC_MENU_EX_BOOK);
@@ -88,13 +95,12 @@ TEST_F(BookPages, CommonBookOpensFoldersIntoTheSubButtonsAndIsNeverWritten) {
 }
 
 TEST_F(BookPages, SubEntryWithoutAnAddressIsToldOfHoweverItIsChosen) {
-    CExPhoneBook book;
-    ASSERT_TRUE(book.Load(commonBook));
-    book.m_arrPhone = {
-        {.nNo = 0, .bVisible = true, .szName = "本社", .bFolder = true, .nFolderNo = 1},
-        {.nParentNo = 1, .nNo = 0, .bVisible = true, .szName = "退職者", .nRefNo = 99},
-    };
-    book.Save(commonBook);
+    ChangeCommonBook([](CExPhoneBook& book) {
+        book.m_arrPhone = {
+            {.nNo = 0, .bVisible = true, .szName = "本社", .bFolder = true, .nFolderNo = 1},
+            {.nParentNo = 1, .nNo = 0, .bVisible = true, .szName = "退職者", .nRefNo = 99},
+        };
+    });
     taro.Start();
     taro.Choose("本社", IDC_MENU_EX_BOOK);
     for (const ChosenBy how : {ChosenBy::Click, ChosenBy::Focus}) taro.Logic().OnSubButton(0, how);
@@ -102,11 +108,10 @@ TEST_F(BookPages, SubEntryWithoutAnAddressIsToldOfHoweverItIsChosen) {
 }
 
 TEST_F(BookPages, GroupOfTheCommonBookCallsEveryMemberButTheUser) {
-    CExPhoneBook book;
-    ASSERT_TRUE(book.Load(commonBook));
-    book.m_arrGroup = {{.nNo = 0, .nMemberCount = 2, .nMemberNo = {0, 1}}};
-    book.m_arrPhone = {{.nNo = 0, .bVisible = true, .szName = "全員", .bGroup = true, .nRefNo = 0}};
-    book.Save(commonBook);
+    ChangeCommonBook([](CExPhoneBook& book) {
+        book.m_arrGroup = {{.nNo = 0, .nMemberCount = 2, .nMemberNo = {0, 1}}};
+        book.m_arrPhone = {{.nNo = 0, .bVisible = true, .szName = "全員", .bGroup = true, .nRefNo = 0}};
+    });
     taro.Start();
     const CPhone& hanako = Add(HANAKO);
     taro.Dial("全員", IDC_MENU_EX_BOOK);

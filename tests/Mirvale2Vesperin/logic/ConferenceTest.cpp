@@ -185,33 +185,39 @@ TEST_F(Conference, JoinerThatTheUserLetsInHearsAndSees) {
     EXPECT_EQ(taro.talk.status, "花子\n他人\n");
 }
 
-// Having answered, the joiner takes us for a partner. Were its answer dropped, it would go on talking with a phone that
-// never starts its sound and pictures, so it is ended instead.
-TEST_F(Conference, JoinerWhoseAnswerFindsTheTalkHeldIsEnded) {
-    stranger.conferenceMode = MT_MODE_JOIN;
-    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
-    taro.AnswerQuestions(true);
-    ASSERT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), 1);
-    taro.Press(IDC_MENU_HOLD);
-    stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
-    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1);
-    EXPECT_FALSE(taro.Call().IsCallPeer(stranger.address));
-    EXPECT_EQ(taro.State(), CALL_STATE_HOLD);
-    taro.Press(IDC_MENU_HOLD);
-    EXPECT_TRUE(TalkTogether(taro, hanako));
-}
-
-TEST_F(Conference, JoinerLetInOnlyAfterTheTalkWasHeldIsEnded) {
-    stranger.conferenceMode = MT_MODE_JOIN;
-    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
-    taro.Press(IDC_MENU_HOLD);
-    taro.AnswerQuestions(true);
-    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), 0);
-    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1);
-    EXPECT_FALSE(taro.Call().IsCallPeer(stranger.address));
-    EXPECT_EQ(taro.State(), CALL_STATE_HOLD);
-    taro.Press(IDC_MENU_HOLD);
-    EXPECT_TRUE(TalkTogether(taro, hanako));
+// A joiner comes only into a running talk. Once it has answered, it takes us for a partner: were its answer dropped, it
+// would go on talking with a phone that never starts its sound and pictures, so it is ended instead.
+TEST_F(Conference, JoinerThatFindsTheTalkHeldIsEnded) {
+    struct Story {
+        Text how;
+        int talkRequests;
+        Task hold;
+    };
+    const Story stories[] = {
+        {"held before the user lets it in", 0,
+         [&] {
+             taro.Press(IDC_MENU_HOLD);
+             taro.AnswerQuestions(true);
+         }},
+        {"held before its answer", 1,
+         [&] {
+             taro.AnswerQuestions(true);
+             taro.Press(IDC_MENU_HOLD);
+             stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
+         }},
+    };
+    for (const auto& [how, talkRequests, hold] : stories) {
+        gateway.sent.clear();
+        stranger.conferenceMode = MT_MODE_JOIN;
+        stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+        hold();
+        EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), talkRequests) << how;
+        EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1) << how;
+        EXPECT_FALSE(taro.Call().IsCallPeer(stranger.address)) << how;
+        EXPECT_EQ(taro.State(), CALL_STATE_HOLD) << how;
+        taro.Press(IDC_MENU_HOLD);
+        EXPECT_TRUE(TalkTogether(taro, hanako)) << how;
+    }
 }
 
 // Never by the name that the joiner gives itself.

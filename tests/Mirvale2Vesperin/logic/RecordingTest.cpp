@@ -148,12 +148,7 @@ TEST_F(Recording, NothingToRecordIsRefusedBeforeThePartnerHearsOfIt) {
 // This phone's own steps never leave two partners in a two-party talk, so the test puts the second one there.
 TEST_F(Recording, PermitTellsEveryTalkPartner) {
     const auto recorderStarts = [] {
-        const std::string log = FileContent(GetDataFolderPath() / "Log/Mirvale2RecordTime.log");
-        std::size_t count = 0;
-        for (auto at = log.find("OnRecordStart"); at != std::string::npos; at = log.find("OnRecordStart", at + 1)) {
-            ++count;
-        }
-        return count;
+        return TimesIn(FileContent(GetDataFolderPath() / "Log/Mirvale2RecordTime.log"), "OnRecordStart");
     };
     const std::size_t startsBefore = recorderStarts();
     stranger.recordPermit = 1;

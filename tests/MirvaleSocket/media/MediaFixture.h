@@ -21,10 +21,7 @@ inline Bitmap Noise(int width, int height) {
 }
 
 inline std::size_t TimesLogged(Text text) {
-    const std::string log = LogText();
-    std::size_t times = 0;
-    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++times;
-    return times;
+    return TimesIn(LogText(), text);
 }
 
 class CMediaPhone : public CEngine, public CRecordSink {
