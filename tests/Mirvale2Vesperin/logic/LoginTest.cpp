@@ -227,6 +227,10 @@ TEST_F(Login, PresenceFollowsDialogsExitsAndSilence) {
         EXPECT_EQ(Sees(taro, hanako), Presence::Absent);
         taro.Dial(hanako.name);
         EXPECT_EQ(hanako.State(), CALL_STATE_SETTING);
+        // Nor does the answer to the hourly login announce her while she is away.
+        Pass(1h - 61s + 5s);
+        EXPECT_EQ(Logins(hanako), 2);
+        EXPECT_EQ(Sees(taro, hanako), Presence::Absent);
     };
     hanako.Press(IDC_MENU_EDIT);
     EXPECT_EQ(Sees(taro, hanako), Presence::Present);

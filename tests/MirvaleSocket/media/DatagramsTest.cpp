@@ -247,6 +247,20 @@ TEST_F(Datagrams, EachBadPictureRecordCostsOneLineAndTheParitiesAreGatheredApart
     }
 }
 
+TEST_F(Datagrams, ALatePathOpenerCostsThePictureUnderWayNothing) {
+    ConnectPictures(peer);
+    const Bytes jpeg = Jpeg(Noise(64, 48));
+    const std::size_t count = FragmentCount(jpeg.size());
+    ASSERT_GT(count, 1);
+    for (std::size_t index = 1; index <= count; ++index) {
+        if (index == count)
+            peer.Say(BuildMediaRecord({MAGIC_IMAGE, KIND_ENQ, IMAGE_CMD_FRAME}), phone.GetImageClient("you"));
+        peer.Say(BuildFrameFragment({}, jpeg, index), phone.GetImageClient("you"));
+    }
+    ASSERT_TRUE(Eventually([&] { return !me.pictures.empty(); }));
+    EXPECT_EQ(LogText(), "");
+}
+
 TEST_F(Datagrams, AChatTextLongerThanAnyWindowTakesIsDropped) {
     phone.CreateUDPChatClient("you", false);
     phone.SetUDPChatNegoEND("you");
