@@ -30,6 +30,7 @@ TEST_F(Conference, GrowsToFiveWhoAllSeeEachOtherAndShrinksAgain) {
     EXPECT_EQ(taro.State(), CALL_STATE_MT_CALLING);
     EXPECT_EQ(jiro.callPopup.text, "太郎から会議呼出です。");
     EXPECT_EQ(jiro.devices.captures, 0);
+    jiro.Logic().OnCommand(IDC_MENU_TALK);  // a double click
     jiro.Press(IDC_MENU_TALK);
     EXPECT_THAT(taro.dialogs.OpenQuestions(), IsEmpty());
     EXPECT_THAT(hanako.dialogs.OpenQuestions(), ElementsAre(HasSubstr(jiro.address)));
@@ -183,6 +184,15 @@ TEST_F(Conference, JoinerThatTheUserLetsInHearsAndSees) {
     EXPECT_GT(stranger.sounds, 0);
     EXPECT_GT(stranger.pictures, 0);
     EXPECT_EQ(taro.talk.status, "花子\n他人\n");
+}
+
+TEST_F(Conference, PartnersAreKeptAliveHoweverOftenNewcomersCome) {
+    for (int newcomer = 0; newcomer < 5; ++newcomer) {
+        LetStrangerJoin(taro);
+        stranger.Send(taro, KIND_ENQ, CMD_MT_END);
+        Pass(8s);
+    }
+    EXPECT_TRUE(Talks(hanako, CALL_STATE_TALKING, {&taro}));
 }
 
 // A joiner comes only into a running talk. Once it has answered, it takes us for a partner: were its answer dropped, it
