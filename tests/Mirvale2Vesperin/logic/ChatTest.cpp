@@ -80,6 +80,13 @@ TEST_F(Chat, TextThatNobodyAnswersGivesTheSendButtonBack) {
     EXPECT_TRUE(window.maySend);
     EXPECT_THAT(taro.dialogs.errors,
                 ElementsAre("チャットメッセージ送信に失敗しました。\n宛先がオフラインの可能性があります。"));
+
+    // Nor does a lost gateway, which takes the text's wait with it.
+    Say(taro, hanako, "もう一度");
+    EXPECT_FALSE(window.maySend);
+    gateway.Cut(taro.address);
+    Settle();
+    EXPECT_TRUE(window.maySend);
 }
 
 TEST_F(Chat, LostAddressAnswerIsAskedForAgainAndThenGivenUp) {
