@@ -213,6 +213,15 @@ TEST_F(FileTransfer, FullDiskIsAFailure) {
     EXPECT_TRUE(IsAtRest(taro));
 }
 
+TEST_F(FileTransfer, WorkFileThatCannotBeMadeIsToldOnBothSides) {
+    hanako.dialogs.file = TestHome() / "nowhere" / "saved";
+    Offer(hanako.name);
+    hanako.Press(IDC_MENU_FILE_TRANSFER);
+    EXPECT_THAT(hanako.dialogs.errors, ElementsAre(RECEIVE_FAILED));
+    EXPECT_THAT(taro.dialogs.errors, ElementsAre("ファイルの転送が中断されました。"));
+    for (const CPhone* phone : {&taro, &hanako}) EXPECT_TRUE(IsAtRest(*phone));
+}
+
 TEST_F(FileTransfer, FailedRenameIsAFailure) {
     AcceptFromStranger();
     RemoveFile(workFile);
