@@ -88,6 +88,18 @@ TEST_F(Recording, PermitIsThePartnersOwnAndCoversNobodyElse) {
     stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
     PressRecord();
     EXPECT_FALSE(taro.talk.recording || taro.talk.recordButtonShown);
+
+    // Nor whoever is left once the conference is a talk of two again.
+    other.Send(taro, KIND_ENQ, CMD_END);
+    CStranger invitee(gateway, YUKI);
+    invitee.Greet(taro);
+    taro.Dial(YUKI.name);
+    invitee.Send(taro, KIND_NAK, CMD_MT_NEGOTIATION);
+    ASSERT_EQ(taro.State(), CALL_STATE_TALKING);
+    const int asked = stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_NEGO);
+    PressRecord();
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 0);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_NEGO), asked + 1);
 }
 
 TEST_F(Recording, StopsForAnExtensionTalk) {
