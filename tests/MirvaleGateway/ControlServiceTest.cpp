@@ -116,6 +116,8 @@ TEST_F(ControlService, ARefusedClientCanNeitherSpeakNorSearch) {
 TEST_F(ControlService, NobodySpeaksAsAnotherUserOrAsTheGateway) {
     const ConnectionId hanako = LogIn(HANAKO);
     network.Feed(LogIn(TARO), Chat(JIRO, HANAKO));
+    EXPECT_EQ(Ask(LogIn(TARO), Record(KIND_ENQ, CMD_USER_SEARCH, {JIRO, ""})),
+              Record(KIND_NAK, CMD_USER_SEARCH, {GATEWAY}));
     for (const ControlCommand command : {CMD_CONNECT, CMD_DISCONNECT, CMD_HB, CMD_USER_SEARCH}) {
         for (const Kind kind : {KIND_ENQ, KIND_ACK, KIND_NAK}) {
             network.Feed(LogIn(TARO), Record(kind, command, {TARO, HANAKO, "evil.example,9000"}));

@@ -115,6 +115,7 @@ TEST(GatewayProgram, TellsEachMediaSocketItsAddressAndIgnoresOtherDatagrams) {
              nego + std::string(1000, 'x'),
              "\x02\xC5\x05\x03"s + std::string(10, '\0') + "\x01\0x"s,
              "\x02\xC5\x05\x03\x01"s + std::string(11, '\0'),
+             "\x02\xC5\x05\x03"s + std::string(10, '\0') + "\x05\0"s,
              search + "\0\0"s,
              search + "\x04\0a@b\0"s,
              search + "\x03\0a@b\0\0\0\0"s,

@@ -68,6 +68,21 @@ TEST_P(Staging, AFailedMoveLeavesBothFilesAndTheRestGoesOn) {
     EXPECT_THAT(ListPlainFiles(programs), testing::ElementsAre(programs / "big", programs / "small"));
 }
 
+// Whoever can write into the staging folder must not reach through it a file of the user's that lies elsewhere.
+TEST_P(Staging, ALinkAmongTheStagedFilesIsLeftWhereItIs) {
+    const Path secret = TestHome() / "secret";
+    PutFileWithMode(secret, "private", 0600);
+    PutFileWithMode(programs / "phone", "old", 0755);
+    fs::create_directories(staged);
+    fs::create_symlink(secret, staged / "phone");
+
+    EXPECT_FALSE(MoveStagedFiles(data, programs));
+    EXPECT_FALSE(fs::is_symlink(programs / "phone"));
+    EXPECT_EQ(FileContent(programs / "phone"), "old");
+    EXPECT_EQ(Mode(secret), 0600);
+    EXPECT_EQ(FileContent(secret), "private");
+}
+
 INSTANTIATE_TEST_SUITE_P(, Staging, testing::Bool(),
                          [](const auto& each) { return each.param ? "AcrossFileSystems" : "OnOneFileSystem"; });
 

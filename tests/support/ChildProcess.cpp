@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdarg>
+#include <sstream>
 #include <stdexcept>
 
 #include "tests/support/Wait.h"
@@ -77,6 +78,35 @@ std::optional<int> CChildProcess::ExitCode() {
         return std::nullopt;
     }
     return m_process->exitCode();
+}
+
+int StartedProcess(std::string_view name) {
+    // An earlier one may still be on its way out, so the one that started last is taken.
+    int newest = 0;
+    unsigned long long newestStart = 0;
+    const auto found = [&] {
+        for (const Path& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::istringstream children(FileContent(thread / "children"));
+            for (int pid = 0; children >> pid;) {
+                if (FileContent(Format("/proc/%d/comm", pid)) != std::string(name) + '\n') continue;
+                // The fields after the name, from the state on; the start time is the twentieth.
+                const std::string stat = FileContent(Format("/proc/%d/stat", pid));
+                std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+                char state = 0;
+                std::string skipped;
+                fields >> state;
+                for (int field = 0; field < 18; ++field) fields >> skipped;
+                unsigned long long started = 0;
+                if (fields >> started && state != 'Z' && started >= newestStart) {
+                    newest = pid;
+                    newestStart = started;
+                }
+            }
+        }
+        return newest != 0;
+    };
+    if (!Eventually(found)) throw std::runtime_error("no process " + std::string(name));
+    return newest;
 }
 
 }  // namespace mirvale::test

@@ -34,4 +34,8 @@ private:
     std::string m_strOutput;
 };
 
+// The process of that name that this process, by any of its threads, has started last; waits until one is up, and
+// throws when none comes.
+int StartedProcess(std::string_view name);
+
 }  // namespace mirvale::test

@@ -123,6 +123,17 @@ TEST_F(Chat, FloodingSenderIsHeldToAPaceThatAPartnerTypingFastNeverReaches) {
     EXPECT_LE(flooded->texts.size(), 16U + 60U);
 }
 
+TEST_F(Chat, ShortTextsAreHeldToACountOfTheirOwn) {
+    for (int text = 0; text < 100; ++text) Write(stranger.address, "x");
+    const CChatWindow* flooded = WindowOf(taro, stranger.address);
+    ASSERT_NE(flooded, nullptr);
+    EXPECT_EQ(flooded->texts.size(), 30U);
+
+    Pass(1s);
+    for (int text = 0; text < 100; ++text) Write(stranger.address, "x");
+    EXPECT_EQ(flooded->texts.size(), 32U) << "two texts a second";
+}
+
 TEST_F(Chat, TextBeyondThePaceIsAcknowledgedOnlyWhenItsResendFits) {
     for (int text = 0; text < 17; ++text) Say(hanako, taro, std::to_string(text) + std::string(8000, 'y'));
     EXPECT_EQ(WindowOf(taro, hanako.address)->texts.size(), 16U);

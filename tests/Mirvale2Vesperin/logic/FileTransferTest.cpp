@@ -120,6 +120,23 @@ TEST_F(FileTransfer, InterruptedSenderKeepsItsFile) {
     EXPECT_TRUE(FileContent(source) == std::string(100'000, 'x'));
 }
 
+// A receiver that cannot take the only chunk is never told that the file is complete.
+TEST_F(FileTransfer, EndWaitsForTheAnswerToTheFirstChunk) {
+    Offer(STRANGER.name);
+    stranger.Send(taro, KIND_ACK, CMD_FILE_TRANS);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_FILE_TRANS_DATA), 1);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_FILE_TRANS_END), 0);
+    stranger.Send(taro, KIND_NAK, CMD_FILE_TRANS_DATA);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_FILE_TRANS_END), 0);
+    EXPECT_TRUE(IsAtRest(taro));
+
+    Offer(STRANGER.name);
+    stranger.Send(taro, KIND_ACK, CMD_FILE_TRANS);
+    stranger.Send(taro, KIND_ACK, CMD_FILE_TRANS_DATA);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_FILE_TRANS_DATA), 2);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_FILE_TRANS_END), 1);
+}
+
 TEST_F(FileTransfer, ChunkThatAnInterruptionLeftUnansweredDoesNotEndTheNextTransfer) {
     PutFile(source, std::string(100'000, 'x'));
     Offer(STRANGER.name);
@@ -199,6 +216,20 @@ TEST_F(FileTransfer, ShortOrOverlongTransferIsAFailure) {
         EXPECT_LE(FileContent(workFile).size(), stranger.fileSize) << chunk;
         stranger.Send(hanako, KIND_ENQ, CMD_FILE_TRANS_END);
         ExpectFailureThatKeepsTheTarget();
+    }
+}
+
+// What did arrive stays under the work file's name, where the user can find it.
+TEST_F(FileTransfer, SenderThatGivesUpLeavesTheWorkFileAndTheTarget) {
+    for (const auto& [result, message] :
+         {std::pair<int, Text>(1, "ファイルの転送が中断されました。"), {-1, RECEIVE_FAILED}}) {
+        AcceptFromStranger();
+        stranger.Send(hanako, KIND_ENQ, CMD_FILE_TRANS_DATA);
+        stranger.Send(hanako, stranger.Record(hanako, KIND_ENQ, CMD_FILE_TRANS_END).I32(result));
+        EXPECT_THAT(std::exchange(hanako.dialogs.errors, {}), ElementsAre(message));
+        EXPECT_EQ(FileContent(workFile), "memo") << result;
+        EXPECT_EQ(FileContent(target), "old");
+        EXPECT_TRUE(IsAtRest(hanako));
     }
 }
 

@@ -56,6 +56,23 @@ TEST_P(HostileCaller, PosingAsTheCalleeOfItsOwnCallCapturesNothing) {
     EXPECT_TRUE(IsAtRest(taro));
 }
 
+// Of several callees, only one whose phone rings has a user who can answer.
+TEST_F(HostilePeer, CalleeThatNeverRangCannotAnswer) {
+    CStranger yuki(gateway, YUKI);
+    yuki.Greet(taro);
+    taro.Dial(GROUP_NAME, IDC_MENU_EX_BOOK);
+    ASSERT_EQ(taro.State(), CALL_STATE_CALLING);
+    yuki.Send(taro, KIND_ACK, CMD_NEGOTIATION);
+    yuki.Send(taro, KIND_ENQ, CMD_TALK);
+    EXPECT_EQ(yuki.Heard(taro, KIND_NAK, CMD_TALK), 1);
+    EXPECT_EQ(taro.State(), CALL_STATE_CALLING);
+    EXPECT_EQ(taro.devices.captures, 0);
+
+    jiro.Press(IDC_MENU_TALK);
+    EXPECT_TRUE(TalkTogether(taro, jiro));
+    EXPECT_EQ(yuki.sounds + yuki.pictureFragments, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachFamily, HostileCaller,
                          testing::Values(CMD_NEGOTIATION, CMD_MT_NEGOTIATION, CMD_EX_NEGOTIATION));
 
@@ -129,13 +146,20 @@ constexpr Refusal REFUSALS[] = {
     {CMD_EX_TALK, CALL_STATE_HOLD, "OnControlExTalk", NOT_CALLING},
     {CMD_RECORDING_NEGO, CALL_STATE_IDLE, "OnControlRecNego", NOT_TALKING},
     {CMD_RECORDING_NEGO, CALL_STATE_HOLD, "OnControlRecNego", NOT_TALKING},
+    {CMD_RECORDING_NEGO, CALL_STATE_MT_TALKING, "OnControlRecNego", NOT_TALKING},
 };
 
 TEST_F(HostilePeer, RequestOutOfTurnHearsItsRefusalAndIsLogged) {
     for (const Refusal& refusal : REFUSALS) {
         SCOPED_TRACE(std::string(refusal.handler) + " in state " + std::to_string(refusal.state));
         stranger.Greet(taro);
-        if (refusal.state != CALL_STATE_IDLE) stranger.TalkWith(taro);
+        if (refusal.state == CALL_STATE_MT_TALKING) {
+            stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+            taro.Press(IDC_MENU_TALK);
+            stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
+        } else if (refusal.state != CALL_STATE_IDLE) {
+            stranger.TalkWith(taro);
+        }
         if (refusal.state == CALL_STATE_HOLD) taro.Press(IDC_MENU_HOLD);
         ASSERT_EQ(taro.State(), refusal.state);
         const int refused = stranger.Heard(taro, KIND_NAK, refusal.command);

@@ -1,7 +1,10 @@
 // Consent to a recording, and what the user is told of it. Taro's phone has the real recorder; a user has only one, so
 // the partner is scripted.
+#include <csignal>
+
 #include "shared/Paths.h"
 #include "tests/Mirvale2Vesperin/logic/Office.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestHome.h"
 
 namespace mirvale::test {
@@ -22,6 +25,11 @@ struct Recording : testing::Test, CSite {
             Pass(100ms);
         }
         PressRecord();
+    }
+
+    // By the recorder thread.
+    static std::size_t TimesLogged(Text stage) {
+        return TimesIn(FileContent(GetDataFolderPath() / "Log/Mirvale2RecordTime.log"), stage);
     }
 
     bool IsTold(Text error) {
@@ -82,8 +90,14 @@ TEST_F(Recording, PermitIsThePartnersOwnAndCoversNobodyElse) {
     EXPECT_TRUE(taro.talk.recording);
     EXPECT_EQ(other.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 1);
 
+    // Nor a joiner whom the user has not let in yet.
     stranger.conferenceMode = MT_MODE_JOIN;
     stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+    PressRecord();
+    PressRecord();
+    EXPECT_TRUE(taro.talk.recording);
+    EXPECT_EQ(other.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 2);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 0);
     taro.AnswerQuestions(true);
     stranger.Send(taro, KIND_ACK, CMD_MT_TALK);
     PressRecord();
@@ -157,12 +171,36 @@ TEST_F(Recording, NothingToRecordIsRefusedBeforeThePartnerHearsOfIt) {
     }
 }
 
+// A recorder whose process has died fails the next video. After that it is not ready, and the partner hears of no
+// recording until a retry has mended it.
+TEST_F(Recording, RecorderThatIsNotReadyIsRefusedBeforeThePartnerHearsOfIt) {
+    SetRecordImageSend(1);
+    stranger.recordPermit = 1;
+    stranger.TalkWith(taro);
+    const std::size_t starts = TimesLogged("OnRecordStart"), stops = TimesLogged("OnRecordStop");
+    PressRecord();
+    // Once the recorder thread takes the start, its process is up, and no picture has gone to it yet.
+    ASSERT_TRUE(Eventually([&] { return TimesLogged("OnRecordStart") == starts + 1; }));
+    kill(StartedProcess("KVRecordingProc"), SIGKILL);
+    for (int step = 0; step < 40; ++step) {
+        taro.devices.Speak();
+        Pass(100ms);
+    }
+    PressRecord();
+    ASSERT_TRUE(IsTold("録画プロセスのオープンに失敗しました。"));
+    // It has taken in the failure by the time that it handles the stop.
+    ASSERT_TRUE(Eventually([&] { return TimesLogged("OnRecordStop") == stops + 1; }));
+
+    PressRecord();
+    EXPECT_TRUE(IsTold("Mirvaleを再起動してください。"));
+    EXPECT_FALSE(taro.talk.recording || taro.recordPopup.mode);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 1);
+    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_END), 1);
+}
+
 // This phone's own steps never leave two partners in a two-party talk, so the test puts the second one there.
 TEST_F(Recording, PermitTellsEveryTalkPartner) {
-    const auto recorderStarts = [] {
-        return TimesIn(FileContent(GetDataFolderPath() / "Log/Mirvale2RecordTime.log"), "OnRecordStart");
-    };
-    const std::size_t startsBefore = recorderStarts();
+    const std::size_t startsBefore = TimesLogged("OnRecordStart");
     stranger.recordPermit = 1;
     stranger.TalkWith(taro);
     other.Greet(taro);
@@ -171,7 +209,8 @@ TEST_F(Recording, PermitTellsEveryTalkPartner) {
     EXPECT_TRUE(taro.talk.recording);
     EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 1);
     EXPECT_EQ(other.Heard(taro, KIND_ENQ, CMD_RECORDING_START), 1);
-    EXPECT_TRUE(Eventually([&] { return recorderStarts() == startsBefore + 2; })) << "one for each partner told";
+    EXPECT_TRUE(Eventually([&] { return TimesLogged("OnRecordStart") == startsBefore + 2; }))
+        << "one for each partner told";
     PressRecord();
     EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_RECORDING_END) + other.Heard(taro, KIND_ENQ, CMD_RECORDING_END), 1);
 }

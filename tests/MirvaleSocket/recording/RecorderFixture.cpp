@@ -5,6 +5,7 @@
 #include "MirvaleCodec/picture/ImageCodec.h"
 #include "platform/Folders.h"
 #include "shared/Settings.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/Tones.h"
 #include "tests/support/Wait.h"
@@ -64,16 +65,7 @@ void Recorder::Launch() {
 }
 
 int Recorder::RecorderPid() {
-    int pid = 0;
-    const auto found = [&pid] {
-        for (const Path& thread : fs::directory_iterator("/proc/self/task")) {
-            pid = LeadingInt(FileContent(thread / "children"));
-            if (FileContent(Format("/proc/%d/comm", pid)) == "KVRecordingProc\n") return true;
-        }
-        return false;
-    };
-    if (!Eventually(found)) throw std::runtime_error("no recorder process");
-    return pid;
+    return StartedProcess("KVRecordingProc");
 }
 
 void Recorder::Talk(Millis length) {
