@@ -163,6 +163,7 @@ void CTwoPartyCall::BeginTalk(const CPeer& peer, bool singleLayout) {
     AddTalkPartner(peer);
     m_views.talk.SetSingleLayout(singleLayout);
     OpenTalkWindow(DSP_MODE_STORED, m_call.m_partnerLabel);
+    m_views.talk.SetPartnerType50(peer.TerminalType() == TERMINAL_TYPE_50);
     m_states.EnterTalking();
     KeepFlowing(peer);
 }

@@ -185,6 +185,14 @@ TEST_F(Conference, JoinerThatTheUserLetsInHearsAndSees) {
     EXPECT_EQ(taro.talk.status, "花子\n他人\n");
 }
 
+TEST_F(Conference, InCallWindowIsToldOfAPartnerOfType50) {
+    EXPECT_EQ(taro.talk.partnerType50, false);
+    stranger.terminalType = TERMINAL_TYPE_50;
+    LetStrangerJoin(taro);
+    EXPECT_EQ(taro.State(), CALL_STATE_MT_TALKING);
+    EXPECT_EQ(taro.talk.partnerType50, true);
+}
+
 // A joiner comes only into a running talk. Once it has answered, it takes us for a partner: were its answer dropped, it
 // would go on talking with a phone that never starts its sound and pictures, so it is ended instead.
 TEST_F(Conference, JoinerThatFindsTheTalkHeldIsEnded) {

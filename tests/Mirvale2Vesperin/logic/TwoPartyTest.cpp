@@ -285,6 +285,15 @@ TEST_F(TwoParty, LostGatewayEndsTalkAndRingAlike) {
     EXPECT_EQ(taro.devices.played.back(), "busy");
 }
 
+TEST_F(TwoParty, InCallWindowIsToldWhetherThePartnerIsOfType50) {
+    for (const std::uint16_t type : {OWN_TERMINAL_TYPE, TERMINAL_TYPE_50}) {
+        stranger.terminalType = type;
+        stranger.TalkWith(taro);
+        EXPECT_EQ(taro.talk.partnerType50, type == TERMINAL_TYPE_50) << type;
+        taro.Press(IDC_MENU_END);
+    }
+}
+
 TEST_F(TwoParty, CalleeTakesAnyCodecThatItOffersAndRefusesOthers) {
     stranger.codec = "G711";
     stranger.Send(taro, KIND_ENQ, CMD_NEGOTIATION);
