@@ -36,6 +36,19 @@ void CTeardown::HangUp() {
     m_states.EnterIdle();
 }
 
+// The program ends before any report of a close could come back, so each peer is told here what the End button and
+// that report would tell it between them. Nothing is played or shown: the windows are going.
+void CTeardown::HangUpAll() {
+    m_call.m_bEnded = true;
+    m_fileTransfer.Interrupt();
+    if (!m_call.m_strExPartner.empty()) m_telephone.SendControlExEndENQ(m_call.m_strExPartner);
+    for (const CallLeg& leg : m_call.m_listExCalling) m_telephone.SendControlExEndENQ(leg.address);
+    for (const CallLeg& leg : m_call.m_listMtCalling) m_telephone.SendControlMtEndENQ(leg.address, {});
+    for (const CallLeg& leg : m_call.m_listCalling) m_telephone.SendControlEndENQ(leg.address, {});
+    for (const std::string& partner : m_call.m_listTalkPartner) m_telephone.SendControlEndENQ(partner, {});
+    for (const std::string& peer : m_call.CallPeers()) Remove(peer);
+}
+
 void CTeardown::EndEach(const std::vector<std::string>& addresses, const std::function<void(Text)>& sendEnd) {
     for (const std::string& address : addresses) {
         sendEnd(address);

@@ -16,6 +16,8 @@ public:
 
     // The End button: ends whatever was begun last.
     void HangUp();
+    // As the program ends: every peer of every call hears its End at once.
+    void HangUpAll();
     void OnClosed(const std::string& name, CloseReason reason);
 
 private:

@@ -67,6 +67,19 @@ TEST_F(Conference, GrowsToFiveWhoAllSeeEachOtherAndShrinksAgain) {
     EXPECT_THAT(ken.History(), ElementsAre("incoming 花子 10s"));
 }
 
+TEST_F(Conference, MemberThatQuitsHangsUpAndTheOthersTalkOn) {
+    taro.Dial(jiro.name);
+    jiro.Press(IDC_MENU_TALK);
+    hanako.AnswerQuestions(true);
+    ASSERT_TRUE(Talks(taro, CALL_STATE_MT_TALKING, {&hanako, &jiro}));
+    jiro.Exit();
+    for (CPhone* member : {&taro, &hanako}) {
+        EXPECT_TRUE(Talks(*member, CALL_STATE_MT_TALKING, {member == &taro ? &hanako : &taro}));
+        EXPECT_THAT(member->dialogs.errors, IsEmpty()) << member->name;
+        EXPECT_EQ(member->devices.played.back(), "close") << member->name;
+    }
+}
+
 TEST_F(Conference, InvitationIsRefusedWithItsReason) {
     EXPECT_EQ(RefusalOf(hanako.name), "現在通話中です。");
     EXPECT_EQ(RefusalOf(YUKI.name), "宛先がオフラインです。");

@@ -258,13 +258,16 @@ TEST_F(TwoParty, PartnerThatVanishesIsGivenUpAfterThirtySeconds) {
     EXPECT_THAT(taro.History(), ElementsAre("outgoing 花子 30s"));
 }
 
-TEST_F(TwoParty, PartnerThatEndsItsProgramIsToldAsOffline) {
+// Quitting hangs up, so that the partner hears the ordinary close and nothing that blames the network.
+TEST_F(TwoParty, PartnerThatQuitsHangsUpFirst) {
     Connect(taro, hanako);
+    Pass(3s);
     hanako.Exit();
     EXPECT_FALSE(hanako.devices.IsCapturing());
-    Pass(1s);
     EXPECT_TRUE(IsAtRest(taro));
-    EXPECT_THAT(taro.dialogs.errors, ElementsAre(WENT_OFFLINE));
+    EXPECT_THAT(taro.dialogs.errors, IsEmpty());
+    EXPECT_THAT(taro.devices.played, ElementsAre("call", "close"));
+    EXPECT_THAT(taro.History(), ElementsAre("outgoing 花子 3s"));
 }
 
 TEST_F(TwoParty, LostGatewayEndsTalkAndRingAlike) {
