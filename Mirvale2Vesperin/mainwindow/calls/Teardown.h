@@ -32,7 +32,8 @@ private:
     std::optional<CallLeg> RemoveLeg(CallLegs& legs, Text name, BareSender end);
     void SayGoodbye(Text name, BareSender end = SendBare<&CTelephone::SendControlEndENQ>);
     void DismissStragglers();
-    void ReportReason(CloseReason reason);
+    void ReportReason(CloseReason reason, const Departure& departure);
+    bool IsAnyoneBeingCalled() const;
 
     void GoOnWithTheOthers();
     void ReturnFromInvitation();
