@@ -1,7 +1,6 @@
 #include "Mirvale2News/WndNewsBrowser.h"
 
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <utility>
 
@@ -103,13 +102,7 @@ void CWndNewsBrowser::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), FRAME_COLOUR);
 
-    // The picture covers a window of any shape, losing what reaches over the edges.
-    const QRect client = ClientRect(*this);
-    QSvgRenderer picture(QStringLiteral(":/news/banner.svg"));
-    QRectF place({}, picture.viewBoxF().size().scaled(client.size(), Qt::KeepAspectRatioByExpanding));
-    place.moveCenter(QRectF(client).center());
-    painter.setClipRect(client);
-    picture.render(&painter, place);
+    painter.fillRect(ClientRect(*this), palette().color(QPalette::Base));
 }
 
 }  // namespace mirvale

@@ -1,5 +1,5 @@
 // The banner: a window without a caption that shows one web page and stays beside another window, its join window.
-// While it has no page it shows a picture of its own. UI thread only.
+// While it has no page it is plain, in the window colour. UI thread only.
 #pragma once
 
 #include <QPointer>

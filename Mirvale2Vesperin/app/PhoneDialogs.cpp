@@ -121,8 +121,8 @@ void CPhoneDialogs::RunSearch(const CMyPhoneBook& book) {
 }
 
 bool CPhoneDialogs::RunSettings(bool recordingAllowed) {
-    CDialogSetting dialog(&m_mainWindow, m_commands, m_devices.m_audioDevice, m_devices.m_imageDevice, recordingAllowed,
-                          m_gatewayMemory);
+    CDialogSetting dialog(&m_mainWindow, m_commands, m_devices.m_audioDevice, m_devices.m_imageDevice,
+                          recordingAllowed);
     return Run(dialog);
 }
 

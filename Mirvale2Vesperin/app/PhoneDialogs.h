@@ -63,7 +63,6 @@ private:
     QWidget& m_mainWindow;
     QDialog* m_pOpenDialog = nullptr;  // the editor, the search, the settings or the history
     QPointer<QDialog> m_dlgError;      // belongs to its owner window
-    GatewayDialogMemory m_gatewayMemory;
     // The questions that nobody waits for. They have no owner window, and belong to this object.
     std::map<QuestionId, QPointer<QDialog>> m_mapQuestion;
     QuestionId m_nLastQuestion = 0;

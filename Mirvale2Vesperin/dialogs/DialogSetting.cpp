@@ -10,6 +10,7 @@
 #include "Mirvale2Vesperin/dialogs/MessageBox.h"
 #include "Mirvale2Vesperin/mainwindow/Profile.h"
 #include "Mirvale2Vesperin/mainwindow/SystemDevices.h"
+#include "Mirvale2Vesperin/mainwindow/session/GatewayList.h"
 #include "Mirvale2Vesperin/resources/Artwork.h"
 #include "MirvaleCommon/controls/PicturePane.h"
 #include "MirvaleSocket/directory/NameService.h"
@@ -91,12 +92,8 @@ bool CanCreateFilesIn(const QDir& folder) {
 }  // namespace
 
 CDialogSetting::CDialogSetting(QWidget* parent, CPhoneCommands& commands, CAudioDevice& audioDevice,
-                               CImageDevice& imageDevice, bool recordingAllowed, GatewayDialogMemory& gatewayMemory)
-    : QDialog(parent),
-      m_commands(commands),
-      m_imageDevice(imageDevice),
-      m_gateway(LoadGateway()),
-      m_gatewayMemory(gatewayMemory) {
+                               CImageDevice& imageDevice, bool recordingAllowed)
+    : QDialog(parent), m_commands(commands), m_imageDevice(imageDevice), m_gateway(LoadGateway()) {
     // The order in which the groups come into the dialog is the order of the Tab key.
     auto* grid = new QGridLayout;
     SetUpForm(*this, "settingDialog", "設定", grid);
@@ -258,11 +255,10 @@ void CDialogSetting::OnGateway() {
     m_pGatewayDialog = &dialog;
     const bool confirmed = dialog.exec() == Accepted;
     m_pGatewayDialog = nullptr;
-    // A cancelled dialog keeps the gateway that it was opened with, or the one that a search found.
-    m_gatewayMemory.held = dialog.GetGateway();
+    // What a cancelled dialog found or was given counts for nothing.
     if (!confirmed) return;
     m_gateway = dialog.GetGateway();
-    m_gatewayMemory.confirmed = true;
+    m_bGatewayConfirmed = true;
 }
 
 void CDialogSetting::SetGatewaySearchResult(const std::optional<GatewayFields>& found) {
@@ -289,9 +285,8 @@ bool CDialogSetting::Validate() {
         return false;
     }
     if (!CheckAddress()) return false;
-    // Before its first opening the gateway dialog would be given the list's gateway, which is then what counts.
-    const GatewayFields& gateway = m_gatewayMemory.held.value_or(m_gateway);
-    if (m_pGatewayEnable->isChecked() && (gateway.host.empty() || gateway.port == NO_PORT)) {
+    // Judged as the login will read it, so that a gateway that passes is one that the login tries.
+    if (m_pGatewayEnable->isChecked() && !ParseGatewayLine(FirstGatewayLine())) {
         ShowMessageBox(this, "ゲートウェイ設定を正しく入力してください。", MESSAGE_SETTING_ERROR);
         return false;
     }
@@ -320,12 +315,20 @@ void CDialogSetting::Save() const {
     SetRecordPermit(m_pRecordPermit->isChecked());
     SetPublicName(m_pRecordFolder->text().toStdString());
     SetGatewayEnable(m_pGatewayEnable->isChecked());
-    if (m_gatewayMemory.confirmed) {
-        CNameService::Lines lines{Format("%s,%d", m_gateway.host.c_str(), m_gateway.port)};
+    // The check lets a gateway that the login could not use through only while ゲートウェイを使用する is off. Such a
+    // one is not written, and the list stays as it was.
+    if (m_bGatewayConfirmed && ParseGatewayLine(FirstGatewayLine())) {
+        CNameService::Lines lines{FirstGatewayLine()};
         CreateDirectories(GetDataFolderPath());
         CNameService::SaveGatewayList(lines);
     }
     SetCapSize(CAPTURE_SIZE);
+}
+
+std::string CDialogSetting::FirstGatewayLine() const {
+    if (m_bGatewayConfirmed) return Format("%s,%d", m_gateway.host.c_str(), m_gateway.port);
+    CNameService::Lines lines;
+    return CNameService::LoadGatewayList(lines) == 0 ? "" : lines.front();
 }
 
 }  // namespace mirvale

@@ -1,6 +1,6 @@
 // The settings dialog: the user's account and gateway, the devices with a live camera preview, and the options of
 // calls and recordings. It starts from the stored settings, and has written them all when exec() returns Accepted.
-// Make one for each opening; what its gateway dialog holds lives on in a GatewayDialogMemory. UI thread only.
+// Make one for each opening: a gateway confirmed in it counts only if the settings are saved. UI thread only.
 #pragma once
 
 #include <QDialog>
@@ -22,7 +22,7 @@ class CDialogSetting final : public QDialog {
 public:
     // The dialog has the camera while it is open, and leaves it closed.
     CDialogSetting(QWidget* parent, CPhoneCommands& commands, CAudioDevice& audioDevice, CImageDevice& imageDevice,
-                   bool recordingAllowed, GatewayDialogMemory& gatewayMemory);
+                   bool recordingAllowed);
     ~CDialogSetting() override;
 
     // Dropped unless the gateway dialog is waiting for it.
@@ -42,13 +42,16 @@ private:
     void OnBrowseFolder();
     void OnGateway();
     bool CheckAddress();
+    // The first line of the gateway list as it will be once the settings are saved.
+    std::string FirstGatewayLine() const;
     bool Validate();
     void Save() const;
 
     CPhoneCommands& m_commands;
     CImageDevice& m_imageDevice;
-    GatewayFields m_gateway;  // the first of the gateway list
-    GatewayDialogMemory& m_gatewayMemory;
+    // The first of the gateway list, until the gateway dialog confirms another.
+    GatewayFields m_gateway;
+    bool m_bGatewayConfirmed = false;
     CDialogSettingGateway* m_pGatewayDialog = nullptr;  // while it is open
 
     QLineEdit* m_pName = nullptr;

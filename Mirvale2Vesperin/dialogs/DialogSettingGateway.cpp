@@ -23,12 +23,12 @@ QString HalfWidthText(const QLineEdit& edit) {
     return edit.text().normalized(QString::NormalizationForm_KC).replace(u'。', u'.');
 }
 
+// A search shows 0 for a gateway whose answer names no port, and nothing can connect to that.
 std::optional<int> ParsePort(const QString& text) {
     if (text.isEmpty()) return NO_PORT;
     if (!std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; })) return std::nullopt;
-    // 0 is what a search gives for a gateway that names no port.
     const int port = text.toInt();
-    return port <= MAX_PORT ? std::optional(port) : std::nullopt;
+    return port >= 1 && port <= MAX_PORT ? std::optional(port) : std::nullopt;
 }
 
 // Without leading zeros, which a resolver would take for octal.

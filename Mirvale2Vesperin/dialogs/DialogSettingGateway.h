@@ -15,19 +15,12 @@ using GatewayFields = CDialogViews::FoundGateway;
 
 inline constexpr int NO_PORT = -1;
 
-// What the gateway dialog holds from one opening to the next, for as long as the program runs.
-struct GatewayDialogMemory {
-    std::optional<GatewayFields> held;  // nothing before its first opening
-    bool confirmed = false;             // accepted at least once
-};
-
 class CDialogSettingGateway final : public QDialog {
 public:
     // `ownAddress` goes out with a search.
     CDialogSettingGateway(QWidget* parent, CPhoneCommands& commands, Text ownAddress, GatewayFields gateway);
 
-    // What was entered, once the dialog is accepted; else what it was opened with, or what a search found. Blank
-    // fields give an empty host and NO_PORT.
+    // What was entered, once the dialog is accepted. Blank fields give an empty host and NO_PORT.
     const GatewayFields& GetGateway() const { return m_gateway; }
 
     // WM_GATEWAY_SEARCH_RESULT: the gateway that answered, or nothing.

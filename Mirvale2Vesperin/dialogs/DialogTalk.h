@@ -26,6 +26,8 @@ public:
     void Hide() override { hide(); }
     void SetCaption(Text caption) override;
     void SetPartnerName(Text group, Text name) override;
+    // Such a partner looks the same as any other here.
+    void SetPartnerType50(bool) override {}
     void SetStatusText(Text text) override;
     void EnableButton(TalkButton button, bool enable) override;
 

@@ -114,6 +114,7 @@ void CDialogMenu::DestroyWindow() {
     m_tray.SetTrayBlink(false);
     m_tones.StopEffectSound();
     m_media.StopAll();
+    m_teardown.HangUpAll();
     for (const auto line : {CCallHistory::EXTENSION_LINE, CCallHistory::MAIN_LINE}) m_history.CompleteHistory(line);
     m_presence.SendOfflineNotice();
     m_telephone.ExitInstance();

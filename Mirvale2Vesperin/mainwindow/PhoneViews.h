@@ -103,6 +103,8 @@ public:
 
     virtual void SetCaption(Text caption) = 0;
     virtual void SetPartnerName(Text group, Text name) = 0;
+    // Told as a talk starts: whether a partner is a terminal of type 50.
+    virtual void SetPartnerType50(bool type50) = 0;
     virtual void SetStatusText(Text text) = 0;
     virtual void EnableButton(TalkButton button, bool enable) = 0;
 

@@ -13,6 +13,8 @@ inline constexpr std::uint16_t OWN_TERMINAL_TYPE = 34;
 
 // A terminal that joins a conference only to record it. It has no picture worth showing.
 inline constexpr std::uint16_t TERMINAL_TYPE_RECORDER = 96;
+// The in-call window is told when a partner is one of these.
+inline constexpr std::uint16_t TERMINAL_TYPE_50 = 50;
 
 inline constexpr Text DEFAULT_AUDIO_CODEC = "IPP_G722.1";
 inline constexpr Text DEFAULT_IMAGE_CODEC = "JPEG";

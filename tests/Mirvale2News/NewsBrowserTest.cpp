@@ -15,7 +15,6 @@ namespace mirvale::test {
 namespace {
 
 const QRect BASE(10, 20, 185, 220);
-const QColor ORANGE_OF_THE_PICTURE(0xF5, 0x9A, 0x23);
 
 std::string Png(const QColor& colour) {
     QImage image(60, 40, QImage::Format_RGB32);
@@ -40,6 +39,18 @@ protected:
             }
         }
         return false;
+    }
+
+    // Within the frame.
+    bool IsPlain() {
+        const QImage image = banner.grab().toImage();
+        const QColor window = banner.palette().color(QPalette::Base);
+        for (int y = 1; y < image.height() - 1; ++y) {
+            for (int x = 1; x < image.width() - 1; ++x) {
+                if (image.pixel(x, y) != window.rgb()) return false;
+            }
+        }
+        return true;
     }
 
     std::string PageText() {
@@ -89,12 +100,12 @@ TEST_F(NewsBrowser, ShowsAJapanesePageWithItsPictureAndStyle) {
     banner.SetUrl(server.Url("/banner.html").substr(Text("http://").size()));
     EXPECT_FALSE(banner.SetUrl(std::nullopt));
     ASSERT_TRUE(banner.Create(std::nullopt, JOIN_RIGHT, BASE, &owner));
-    EXPECT_TRUE(Shows(ORANGE_OF_THE_PICTURE)) << "nothing waits for the page";
+    EXPECT_TRUE(IsPlain()) << "nothing waits for the page";
 
     ASSERT_TRUE(Eventually([&] { return Shows(Qt::magenta) && Shows(Qt::green); }));
     EXPECT_THAT(PageText(), testing::HasSubstr("①本日のお知らせ"));
     EXPECT_THAT(PageText(), testing::Not(testing::HasSubstr("document.write")));
-    EXPECT_FALSE(Shows(ORANGE_OF_THE_PICTURE));
+    EXPECT_FALSE(IsPlain());
 }
 
 TEST_F(NewsBrowser, APageCannotShowLocalFiles) {
@@ -117,7 +128,7 @@ TEST_F(NewsBrowser, APageCannotShowLocalFiles) {
     EXPECT_FALSE(Shows(Qt::magenta));
 }
 
-TEST_F(NewsBrowser, APageThatCannotBeHadLeavesTheBuiltInPicture) {
+TEST_F(NewsBrowser, APageThatCannotBeHadLeavesThePlainWindow) {
     server.Serve("/good", "<p>good");
     server.CutOff("/cut", "<p>a page that does not arrive whole");
     banner.Create("", JOIN_RIGHT, BASE, &owner);
@@ -132,7 +143,7 @@ TEST_F(NewsBrowser, APageThatCannotBeHadLeavesTheBuiltInPicture) {
         later.Create(server.Url("/good"), JOIN_NONE, BASE, nullptr);
         ASSERT_TRUE(Eventually([&] { return later.findChild<QTextBrowser*>()->isVisible(); }));
         EXPECT_EQ(PageText(), "") << path;
-        EXPECT_TRUE(Shows(ORANGE_OF_THE_PICTURE));
+        EXPECT_TRUE(IsPlain());
     }
 }
 

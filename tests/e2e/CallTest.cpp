@@ -107,12 +107,14 @@ TEST_F(Call, TheTrayBlinksWhileItRingsAndAMissedCallLeavesANotice) {
     EXPECT_TRUE(notice.Vanishes() && hanako.ReturnsToIdle());
 }
 
-TEST_F(Call, ExitDuringACallFreesThePartner) {
+// The partner hears the ordinary close: no message that blames the network, nor one that the caller went offline.
+TEST_F(Call, ExitDuringACallHangsUp) {
     taro.Call(hanako);
     ASSERT_TRUE(hanako.Hears(taro));
     taro.ChooseFromTrayMenu('x');
     EXPECT_EQ(taro.Process().ExitCode(), 0);
     EXPECT_TRUE(hanako.ReturnsToIdle() && hanako.ListsAsOnline(taro, false));
+    EXPECT_FALSE(hanako.Message().IsShown());
 }
 
 }  // namespace

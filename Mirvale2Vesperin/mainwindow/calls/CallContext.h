@@ -13,6 +13,11 @@
 
 namespace mirvale {
 
+// Whom a call is for is not online.
+inline constexpr Text ADDRESSEE_OFFLINE = "宛先がオフラインです。";
+// A call's first request could not go out.
+inline constexpr Text NO_NETWORK = "ネットワークに接続できませんでした。";
+
 struct CallContext {
     CTelephone& m_telephone;
     CPeers& m_peers;

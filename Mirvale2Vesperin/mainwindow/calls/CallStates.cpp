@@ -128,12 +128,16 @@ void CCallStates::EnterWithPanes(CallState state, Text statusText, SlotImage ima
 
 void CCallStates::ShowConferenceParties() {
     int count = 0;
+    bool type50 = false;
     std::string names;
     for (const CPeer& partner : m_peers.FindOrClose(m_call.m_listTalkPartner)) {
         if (partner.TerminalType() == TERMINAL_TYPE_RECORDER) continue;
         ++count;
         names += m_peers.GetDisplayName(partner.address) + '\n';
+        type50 = type50 || partner.TerminalType() == TERMINAL_TYPE_50;
     }
+    // Told only of such a partner; otherwise the window keeps what the talk's start told it.
+    if (type50) m_views.talk.SetPartnerType50(true);
     const bool conference = count >= 2;
     if (conference) m_views.talk.SetPartnerName("", CONFERENCE_TEXT);
     m_views.talk.SetStatusText(conference ? names : TALKING_TEXT);

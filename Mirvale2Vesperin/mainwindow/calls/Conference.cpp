@@ -30,9 +30,6 @@ constexpr Millis JOIN_QUESTION_LIMIT = 20s;
 // The smallest screen on which the large in-call window fits.
 constexpr CDesktopView::Size LARGE_SCREEN{972, 732};
 
-constexpr Text OFFLINE = "宛先がオフラインです。";
-constexpr Text NO_NETWORK = "ネットワークに接続できませんでした。";
-
 bool CanConfer(const CPeer& peer) {
     return std::ranges::count(CONFERENCE_TERMINAL_TYPES, peer.TerminalType()) != 0;
 }
@@ -75,7 +72,7 @@ Text CConference::FindObstacle() {
     if (selected.empty()) return "会議通話を行うユーザを選択してください。";
 
     const std::optional<CPeer> invitee = m_peers.Find(selected.front());
-    if (!invitee) return OFFLINE;
+    if (!invitee) return ADDRESSEE_OFFLINE;
     if (m_call.IsCallPeer(invitee->address)) return "現在通話中です。";
     if (!CanConfer(*invitee)) return "宛先は会議通話に対応していません。";
     if (!std::ranges::all_of(m_peers.FindOrClose(m_call.m_listTalkPartner), CanConfer)) {

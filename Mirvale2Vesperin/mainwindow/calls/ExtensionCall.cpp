@@ -149,6 +149,7 @@ void CExtensionCall::BeginTalk(const CPeer& peer) {
     m_call.m_strExPartner = peer.address;
     m_views.talk.SetSingleLayout(true);
     OpenTalkWindow(DSP_MODE_STORED, m_call.m_exLabel);
+    m_views.talk.SetPartnerType50(peer.TerminalType() == TERMINAL_TYPE_50);
     m_states.EnterExTalking();
     KeepFlowing(peer);
 }

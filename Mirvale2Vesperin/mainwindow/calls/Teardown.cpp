@@ -36,6 +36,19 @@ void CTeardown::HangUp() {
     m_states.EnterIdle();
 }
 
+// The program ends before any report of a close could come back, so each peer is told here what the End button and
+// that report would tell it between them. Nothing is played or shown: the windows are going.
+void CTeardown::HangUpAll() {
+    m_call.m_bEnded = true;
+    m_fileTransfer.Interrupt();
+    if (!m_call.m_strExPartner.empty()) m_telephone.SendControlExEndENQ(m_call.m_strExPartner);
+    for (const CallLeg& leg : m_call.m_listExCalling) m_telephone.SendControlExEndENQ(leg.address);
+    for (const CallLeg& leg : m_call.m_listMtCalling) m_telephone.SendControlMtEndENQ(leg.address, {});
+    for (const CallLeg& leg : m_call.m_listCalling) m_telephone.SendControlEndENQ(leg.address, {});
+    for (const std::string& partner : m_call.m_listTalkPartner) m_telephone.SendControlEndENQ(partner, {});
+    for (const std::string& peer : m_call.CallPeers()) Remove(peer);
+}
+
 void CTeardown::EndEach(const std::vector<std::string>& addresses, const std::function<void(Text)>& sendEnd) {
     for (const std::string& address : addresses) {
         sendEnd(address);
@@ -49,7 +62,7 @@ void CTeardown::OnClosed(const std::string& name, CloseReason reason) {
 
     DismissStragglers();
     WriteLogOPE("接続", "接続終了:" + name);
-    ReportReason(reason);
+    ReportReason(reason, departure);
 
     const std::vector<std::string> others = m_call.CallPeers();
     if (others.empty()) {
@@ -118,12 +131,16 @@ void CTeardown::DismissStragglers() {
     if (partners.empty() && m_call.m_listMtCalling.empty()) m_history.CompleteHistory(CCallHistory::MAIN_LINE);
 }
 
-void CTeardown::ReportReason(CloseReason reason) {
+void CTeardown::ReportReason(CloseReason reason, const Departure& departure) {
     switch (reason) {
     case CLOSE_TIMEOUT:
-        // A call that nobody takes is told by the busy tone.
         if (m_call.IsIn(CALL_STATE_NEGOTIATING, CALL_STATE_CALLING, CALL_STATE_MT_CALLING, CALL_STATE_EX_NEGOTIATING,
                         CALL_STATE_EX_CALLING)) {
+            // The gateway does not answer for a user who is offline, though our page may still show them online. The
+            // user is told once nobody else is being called; a call that rings and is not taken is told by the busy
+            // tone alone.
+            const bool unanswered = departure.leg && departure.leg->role == Role::Callee && !departure.leg->negotiated;
+            if (unanswered && !IsAnyoneBeingCalled()) m_views.dialogs.ShowErrorMessage(ADDRESSEE_OFFLINE);
             return;
         }
         return m_views.dialogs.ShowErrorMessage(
@@ -135,6 +152,13 @@ void CTeardown::ReportReason(CloseReason reason) {
     case CLOSE_NORMAL:
     case CLOSE_CANCELLED: return;
     }
+}
+
+bool CTeardown::IsAnyoneBeingCalled() const {
+    const auto called = [](const CallLegs& legs) {
+        return std::ranges::find(legs, Role::Callee, &CallLeg::role) != legs.end();
+    };
+    return called(m_call.m_listCalling) || called(m_call.m_listMtCalling) || called(m_call.m_listExCalling);
 }
 
 void CTeardown::GoOnWithTheOthers() {

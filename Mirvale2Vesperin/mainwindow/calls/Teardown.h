@@ -16,6 +16,8 @@ public:
 
     // The End button: ends whatever was begun last.
     void HangUp();
+    // As the program ends: every peer of every call hears its End at once.
+    void HangUpAll();
     void OnClosed(const std::string& name, CloseReason reason);
 
 private:
@@ -30,7 +32,8 @@ private:
     std::optional<CallLeg> RemoveLeg(CallLegs& legs, Text name, BareSender end);
     void SayGoodbye(Text name, BareSender end = SendBare<&CTelephone::SendControlEndENQ>);
     void DismissStragglers();
-    void ReportReason(CloseReason reason);
+    void ReportReason(CloseReason reason, const Departure& departure);
+    bool IsAnyoneBeingCalled() const;
 
     void GoOnWithTheOthers();
     void ReturnFromInvitation();

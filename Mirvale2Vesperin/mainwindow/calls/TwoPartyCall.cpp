@@ -70,7 +70,11 @@ void CTwoPartyCall::Call(const CallTargets& targets) {
             m_peers.Fail(CALL_BUTTON, "NEGコマンドの送信に失敗した", target);
         }
     }
-    if (m_legs.empty()) return m_tones.PlayBusyTone();
+    if (m_legs.empty()) {
+        // Not one Negotiation went out: without the gateway, or with its connection broken.
+        m_views.dialogs.ShowErrorMessage(NO_NETWORK);
+        return m_tones.PlayBusyTone();
+    }
 
     m_states.EnterNegotiating();
     m_call.m_bCalling = true;
@@ -163,6 +167,7 @@ void CTwoPartyCall::BeginTalk(const CPeer& peer, bool singleLayout) {
     AddTalkPartner(peer);
     m_views.talk.SetSingleLayout(singleLayout);
     OpenTalkWindow(DSP_MODE_STORED, m_call.m_partnerLabel);
+    m_views.talk.SetPartnerType50(peer.TerminalType() == TERMINAL_TYPE_50);
     m_states.EnterTalking();
     KeepFlowing(peer);
 }

@@ -22,7 +22,7 @@ protected:
     SettingsDialog() { qputenv("MIRVALE_VIRTUAL_CAMERA", "videotestsrc"); }
 
     CDialogSetting& Open(bool recordingAllowed = false) {
-        dialog.emplace(nullptr, phone, audio, camera, recordingAllowed, gatewayMemory);
+        dialog.emplace(nullptr, phone, audio, camera, recordingAllowed);
         Activate(*dialog);
         return *dialog;
     }
@@ -47,7 +47,6 @@ protected:
     static std::string GatewayList() { return FileContent(CNameService::GetGatewayListPath()); }
 
     CTestSoundServer sound;
-    GatewayDialogMemory gatewayMemory;
     CAudioDevice audio;
     CImageDevice camera;
     std::optional<CDialogSetting> dialog;
@@ -142,54 +141,65 @@ TEST_F(SettingsDialog, UntouchedValuesSurviveButAMissingDeviceDoesNot) {
 }
 
 TEST_F(SettingsDialog, StoredGatewayWithoutAddressOrPortIsRefused) {
-    for (const Text entry : {",9100", "10.0.0.1"}) {
+    for (const Text entry : {",9100", "10.0.0.1", "10.0.0.1,0", "10.0.0.1,70000"}) {
         OpenWithGateway(entry);
         EXPECT_FALSE(Saves()) << entry;
         EXPECT_THAT(Boxes(), ElementsAre(BAD_GATEWAY));
     }
 }
 
-// The settings dialog is made anew for each opening, the gateway dialog's values are not.
-TEST_F(SettingsDialog, GatewayDialogKeepsItsValuesAndItsConfirmationFromOneOpeningToTheNext) {
-    OpenWithGateway("gw.example,9100\r\n");
-    InGatewayDialog([&](QWidget& gateway) {
+// What the check passes is what is saved, and what is saved is what was confirmed, in the same opening.
+TEST_F(SettingsDialog, SavesOnlyTheGatewayConfirmedInThisOpeningAndChecksThatOne) {
+    const auto confirm = [&](QWidget& gateway) {
         Fill(gateway, "gatewayHost", "10.0.0.1");
-        Fill(gateway, "gatewayPort", "");
+        Fill(gateway, "gatewayPort", "9100");
         Press(gateway, "ok");
-    });
+    };
+    OpenWithGateway("");
+    InGatewayDialog(confirm);
     dialog->reject();
     Open();
-    EXPECT_FALSE(Saves()) << "the port was left out in the last opening";
-    EXPECT_THAT(Boxes(), ElementsAre(BAD_GATEWAY));
-    EXPECT_EQ(GatewayList(), "gw.example,9100\r\n");
+    EXPECT_FALSE(Saves()) << "confirmed in settings that were cancelled";
+    InGatewayDialog([&](QWidget& gateway) {
+        Press(gateway, "gatewaySearch");
+        dialog->SetGatewaySearchResult(GatewayFields{"10.1.2.3", 9100});
+        Press(gateway, "cancel");
+    });
+    EXPECT_FALSE(Saves()) << "found, then cancelled";
+    EXPECT_THAT(Boxes(), ElementsAre(BAD_GATEWAY, BAD_GATEWAY));
+    EXPECT_EQ(GatewayList(), "");
 
-    InGatewayDialog([&](QWidget& gateway) { Press(gateway, "cancel"); });
-    EXPECT_TRUE(Saves()) << "the opening brought the list's gateway in";
-    EXPECT_EQ(GatewayList(), "gw.example,9100\r\n") << "confirmed before";
+    InGatewayDialog(confirm);
+    ASSERT_TRUE(Saves());
+    EXPECT_EQ(GatewayList(), "10.0.0.1,9100\r\n");
 
+    // As a login answer may leave it: the next save of the settings keeps every line.
     PutFile(CNameService::GetGatewayListPath(), "gw2.example,9200\r\n10.0.0.2,9100\r\n");
     Open();
-    EXPECT_TRUE(Saves());
-    EXPECT_EQ(GatewayList(), "gw2.example,9200\r\n") << "still confirmed";
+    ASSERT_TRUE(Saves());
+    EXPECT_EQ(GatewayList(), "gw2.example,9200\r\n10.0.0.2,9100\r\n");
 }
 
-TEST_F(SettingsDialog, GatewayFoundWithoutAPortIsTakenWithPortZero) {
+// 0 is what a search gives for a gateway whose answer names no port; a login could not connect to it.
+TEST_F(SettingsDialog, GatewayWithoutAUsablePortIsNotTaken) {
     OpenWithGateway("");
     InGatewayDialog([&](QWidget& gateway) {
         Press(gateway, "gatewaySearch");
         dialog->SetGatewaySearchResult(GatewayFields{"10.1.2.3", 0});
         EXPECT_EQ(TextOf(gateway, "gatewayPort"), "0");
         Press(gateway, "ok");
+        EXPECT_THAT(Boxes(), ElementsAre("設定エラー: ポートの設定は数字を入力してください。"));
+        Press(gateway, "cancel");
     });
-    EXPECT_THAT(Boxes(), IsEmpty());
-    ASSERT_TRUE(Saves());
-    EXPECT_EQ(GatewayList(), "10.1.2.3,0\r\n");
+    EXPECT_FALSE(Saves());
+    EXPECT_THAT(Boxes(), ElementsAre(BAD_GATEWAY));
+    EXPECT_EQ(GatewayList(), "");
 }
 
 TEST_F(SettingsDialog, GatewayDialogChecksPortAndAddress) {
     OpenWithGateway("gw.example,9100\r\n");
     InGatewayDialog([&](QWidget& gateway) {
-        for (const char* port : {"91a0", "-1", "65536"}) {
+        for (const char* port : {"91a0", "-1", "65536", "0"}) {
             Fill(gateway, "gatewayPort", port);
             Press(gateway, "ok");
             EXPECT_THAT(Boxes(), ElementsAre("設定エラー: ポートの設定は数字を入力してください。")) << port;

@@ -68,6 +68,19 @@ TEST_F(Conference, GrowsToFiveWhoAllSeeEachOtherAndShrinksAgain) {
     EXPECT_THAT(ken.History(), ElementsAre("incoming 花子 10s"));
 }
 
+TEST_F(Conference, MemberThatQuitsHangsUpAndTheOthersTalkOn) {
+    taro.Dial(jiro.name);
+    jiro.Press(IDC_MENU_TALK);
+    hanako.AnswerQuestions(true);
+    ASSERT_TRUE(Talks(taro, CALL_STATE_MT_TALKING, {&hanako, &jiro}));
+    jiro.Exit();
+    for (CPhone* member : {&taro, &hanako}) {
+        EXPECT_TRUE(Talks(*member, CALL_STATE_MT_TALKING, {member == &taro ? &hanako : &taro}));
+        EXPECT_THAT(member->dialogs.errors, IsEmpty()) << member->name;
+        EXPECT_EQ(member->devices.played.back(), "close") << member->name;
+    }
+}
+
 TEST_F(Conference, InvitationIsRefusedWithItsReason) {
     EXPECT_EQ(RefusalOf(hanako.name), "現在通話中です。");
     EXPECT_EQ(RefusalOf(YUKI.name), "宛先がオフラインです。");
@@ -193,6 +206,14 @@ TEST_F(Conference, PartnersAreKeptAliveHoweverOftenNewcomersCome) {
         Pass(8s);
     }
     EXPECT_TRUE(Talks(hanako, CALL_STATE_TALKING, {&taro}));
+}
+
+TEST_F(Conference, InCallWindowIsToldOfAPartnerOfType50) {
+    EXPECT_EQ(taro.talk.partnerType50, false);
+    stranger.terminalType = TERMINAL_TYPE_50;
+    LetStrangerJoin(taro);
+    EXPECT_EQ(taro.State(), CALL_STATE_MT_TALKING);
+    EXPECT_EQ(taro.talk.partnerType50, true);
 }
 
 // A joiner comes only into a running talk. Once it has answered, it takes us for a partner: were its answer dropped, it

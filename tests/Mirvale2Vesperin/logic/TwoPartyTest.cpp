@@ -225,15 +225,23 @@ TEST_F(TwoParty, TransferMakesTheHeldPartnerCallTheTarget) {
     EXPECT_THAT(hanako.History(), ElementsAre("incoming 太郎 3s", "outgoing 次郎"));
 }
 
-TEST_F(TwoParty, CallToSomebodyWhoIsNotThereTimesOutWithTheBusyTone) {
+// The gateway does not answer for a user who is not logged in, though the page may still show them online.
+TEST_F(TwoParty, CallToSomebodyWhoIsNotThereTimesOutAndSaysSo) {
     taro.Dial(YUKI.name);
     Pass(4s);
     EXPECT_EQ(taro.State(), CALL_STATE_NEGOTIATING);
     Pass(1s);
     EXPECT_TRUE(IsAtRest(taro));
     EXPECT_THAT(taro.devices.played, ElementsAre("busy"));
-    EXPECT_THAT(taro.dialogs.errors, IsEmpty());
+    EXPECT_THAT(taro.dialogs.errors, ElementsAre("宛先がオフラインです。"));
     EXPECT_THAT(taro.History(), ElementsAre("unanswered 雪"));
+
+    // One who does not answer is not told of while another is still being called.
+    taro.dialogs.errors.clear();
+    taro.Dial(GROUP_NAME, IDC_MENU_EX_BOOK);
+    Pass(5s);
+    EXPECT_EQ(taro.State(), CALL_STATE_CALLING);
+    EXPECT_THAT(taro.dialogs.errors, IsEmpty());
 }
 
 TEST_F(TwoParty, CallerThatFallsSilentDoesNotKeepThePhoneBusyButARingMayLast) {
@@ -258,13 +266,16 @@ TEST_F(TwoParty, PartnerThatVanishesIsGivenUpAfterThirtySeconds) {
     EXPECT_THAT(taro.History(), ElementsAre("outgoing 花子 30s"));
 }
 
-TEST_F(TwoParty, PartnerThatEndsItsProgramIsToldAsOffline) {
+// Quitting hangs up, so that the partner hears the ordinary close and nothing that blames the network.
+TEST_F(TwoParty, PartnerThatQuitsHangsUpFirst) {
     Connect(taro, hanako);
+    Pass(3s);
     hanako.Exit();
     EXPECT_FALSE(hanako.devices.IsCapturing());
-    Pass(1s);
     EXPECT_TRUE(IsAtRest(taro));
-    EXPECT_THAT(taro.dialogs.errors, ElementsAre(WENT_OFFLINE));
+    EXPECT_THAT(taro.dialogs.errors, IsEmpty());
+    EXPECT_THAT(taro.devices.played, ElementsAre("call", "close"));
+    EXPECT_THAT(taro.History(), ElementsAre("outgoing 花子 3s"));
 }
 
 TEST_F(TwoParty, LostGatewayEndsTalkAndRingAlike) {
@@ -283,6 +294,16 @@ TEST_F(TwoParty, LostGatewayEndsTalkAndRingAlike) {
     taro.Dial(hanako.name);
     EXPECT_TRUE(IsAtRest(taro));
     EXPECT_EQ(taro.devices.played.back(), "busy");
+    EXPECT_EQ(taro.dialogs.errors.back(), "ネットワークに接続できませんでした。");
+}
+
+TEST_F(TwoParty, InCallWindowIsToldWhetherThePartnerIsOfType50) {
+    for (const std::uint16_t type : {OWN_TERMINAL_TYPE, TERMINAL_TYPE_50}) {
+        stranger.terminalType = type;
+        stranger.TalkWith(taro);
+        EXPECT_EQ(taro.talk.partnerType50, type == TERMINAL_TYPE_50) << type;
+        taro.Press(IDC_MENU_END);
+    }
 }
 
 TEST_F(TwoParty, CalleeTakesAnyCodecThatItOffersAndRefusesOthers) {

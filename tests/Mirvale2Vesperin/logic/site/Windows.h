@@ -44,6 +44,7 @@ struct CTalkWindow final : CTalkView {
     void Hide() override { shown = false; }
     void SetCaption(Text text) override { caption = text; }
     void SetPartnerName(Text, Text name) override { partner = name; }
+    void SetPartnerType50(bool type50) override { partnerType50 = type50; }
     void SetStatusText(Text text) override { status = text; }
     void EnableButton(TalkButton button, bool enable) override { disabled[button] = !enable; }
     void SetSingleLayout(bool single) override { singleLayout = single; }
@@ -64,6 +65,7 @@ struct CTalkWindow final : CTalkView {
     bool shown = false, singleLayout = true, recordButtonShown = false, recording = false, partnerRecording = false;
     std::string caption, partner, status;
     std::optional<DspMode> dspMode;
+    std::optional<bool> partnerType50;  // nothing until it is told
     std::map<TalkButton, bool> disabled;
     std::array<std::shared_ptr<CPane>, PANES> panes;
 };
