@@ -51,7 +51,7 @@ void CCallHistory::ChangeFile(const std::function<void(CFileHistory&)>& change) 
     const Path path = GetHistoryPath(m_me.dataFolder);
     CFileHistory history;
     // Saving over a file that could not be read would lose all of it.
-    if (!history.Load(path) && FileExists(path)) return;
+    if (!history.Load(path) && !PathIsMissing(path)) return;
     change(history);
     history.Save(path, GetHistoryMax());
 }

@@ -76,6 +76,7 @@ TEST_F(Editor, RefusedAdditionsLeaveTheBookAlone) {
         {"e", "home", " ", "追加するアドレスの表示名を入力してください。"},
         {"e", "home", QString(13, u'あ'), "名称が長すぎます。全角12文字か半角24文字以内で入力してください。"},
         {"d", "home", "in another folder", "同じアドレスが既に電話帳に登録されています。"},
+        {" d ", " home ", "blanks around the parts", "同じアドレスが既に電話帳に登録されています。"},
     };
     const auto before = book.m_arrPhone;
     for (const auto& each : cases) {

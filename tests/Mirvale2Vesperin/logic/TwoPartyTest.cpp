@@ -59,6 +59,17 @@ TEST_F(TwoParty, ExitDuringATalkKeepsItsLength) {
     EXPECT_THAT(taro.History(), ElementsAre("outgoing 花子 20s"));
 }
 
+// A history on a medium that is not mounted is a link to nowhere, and must be there again once the medium is.
+TEST_F(TwoParty, HistoryThatCannotBeReadIsNotSavedOver) {
+    const Path history = GetHistoryPath(taro.Folder());
+    ASSERT_TRUE(CreateDirectories(history.parent_path()));
+    std::filesystem::create_symlink("unmounted/MirvaleHistory.csv", history);
+    taro.Dial(hanako.name);
+    hanako.Press(IDC_MENU_END);
+    EXPECT_TRUE(IsAtRest(taro));
+    EXPECT_TRUE(std::filesystem::is_symlink(history));
+}
+
 TEST_F(TwoParty, RejectedCallEndsInTheBusyTone) {
     taro.Dial(hanako.name);
     hanako.Press(IDC_MENU_END);
