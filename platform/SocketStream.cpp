@@ -26,6 +26,8 @@ constexpr std::size_t COMPACT_SIZE = 64 << 10;
 constexpr Millis LINGER_LIMIT = 10s;
 // How often it looks whether the peer has acknowledged them.
 constexpr Millis ACKNOWLEDGEMENT_PERIOD = 10ms;
+// Reads of what the peer still sends, at most, before the event loop runs again.
+constexpr int DROPS_AT_A_TIME = 64;
 
 // -1 with errno, or the count, which is 0 only when the network takes nothing now.
 ssize_t SendSome(int socket, ByteView bytes) {
@@ -83,14 +85,16 @@ private:
     }
 
     enum class Far { Open, Ended, Broken };
+    // A peer that sends without pause is still open after a bounded number of reads.
     Far DropWhatWaits() const {
         std::array<std::byte, 4096> dropped{};
-        for (;;) {
+        for (int read = 0; read < DROPS_AT_A_TIME; ++read) {
             const ssize_t got = TEMP_FAILURE_RETRY(recv(m_socket.Get(), dropped.data(), dropped.size(), MSG_DONTWAIT));
             if (got < 0 && errno == EAGAIN) return Far::Open;
             if (got == 0) return Far::Ended;
             if (got < 0) return Far::Broken;
         }
+        return Far::Open;
     }
 
     // The queue counts the end as one byte, so it is empty only when the peer has acknowledged the end too. With
