@@ -52,7 +52,7 @@ TEST_F(SecondInstance, GivesUpOnABusyPhoneAndTakesBackItsRequest) {
     EXPECT_FALSE(ReadEndApp(folder));
 }
 
-TEST_F(SecondInstance, MakesTheCallOfAThirdStartThatCameWhileTheOtherEnded) {
+TEST_F(SecondInstance, KeepsTheCallOfAThirdStartThatCameWhileTheOtherEnded) {
     const auto exit = SystemClock().Schedule(0ms, [this] {
         EXPECT_TRUE(ClaimInstance(clock, folder, "hanako").handedOver);
         DeleteEndApp(folder);
