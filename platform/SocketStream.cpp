@@ -1,5 +1,6 @@
 #include "platform/SocketStream.h"
 
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -23,6 +24,10 @@ constexpr std::size_t READ_LIMIT = 64 << 10;
 constexpr std::size_t COMPACT_SIZE = 64 << 10;
 // How long a closed socket goes on trying to hand over its last bytes.
 constexpr Millis LINGER_LIMIT = 10s;
+// How often it looks whether the peer has acknowledged them.
+constexpr Millis ACKNOWLEDGEMENT_PERIOD = 10ms;
+// Reads of what the peer still sends, at most, before the event loop runs again.
+constexpr int DROPS_AT_A_TIME = 64;
 
 // -1 with errno, or the count, which is 0 only when the network takes nothing now.
 ssize_t SendSome(int socket, ByteView bytes) {
@@ -41,9 +46,10 @@ bool AwaitAnswer(int socket, CClock& clock, Millis limit) {
     return clock.WaitUntil([&] { return answered; }, limit);
 }
 
-// What a closed socket still has to do: hand over its last bytes, end its side in order, and read and drop what the
-// peer sends until the peer ends its side too. Closing with bytes unread would reset the connection, and a reset can
-// throw away the last bytes before they have gone out.
+// What a closed socket still has to do: hand over its last bytes and end its side in order. Closing with bytes unread
+// would reset the connection, and a reset can throw away the last bytes before they have gone out. Once the peer has
+// acknowledged every byte and the end, a reset can lose nothing of ours, so the descriptor goes then, or when the peer
+// ends too; a peer that stays connected does not keep it.
 class CLingering final : public QObject {
 public:
     CLingering(CDescriptor socket, Bytes rest)
@@ -54,6 +60,7 @@ public:
           m_readable(m_socket.Get(), QSocketNotifier::Read) {
         connect(&m_writable, &QSocketNotifier::activated, this, &CLingering::Write);
         connect(&m_readable, &QSocketNotifier::activated, this, &CLingering::Drop);
+        connect(&m_acknowledged, &QTimer::timeout, this, &CLingering::EndWhenAcknowledged);
         QTimer::singleShot(LINGER_LIMIT, this, &QObject::deleteLater);
     }
 
@@ -65,15 +72,39 @@ private:
         m_writable.setEnabled(false);
         if (sent < 0) return deleteLater();
         shutdown(m_socket.Get(), SHUT_WR);
-        if (!m_readable.isEnabled()) deleteLater();
+        m_acknowledged.start(ACKNOWLEDGEMENT_PERIOD);
+        EndWhenAcknowledged();
     }
 
     void Drop() {
-        std::array<std::byte, 4096> dropped{};
-        const ssize_t got = TEMP_FAILURE_RETRY(recv(m_socket.Get(), dropped.data(), dropped.size(), MSG_DONTWAIT));
-        if (got > 0 || (got < 0 && errno == EAGAIN)) return;
+        const Far far = DropWhatWaits();
+        if (far == Far::Open) return;
         m_readable.setEnabled(false);
-        if (got < 0 || !m_writable.isEnabled()) deleteLater();
+        // A peer that has ended its side may still read what is left to send.
+        if (far == Far::Broken || !m_writable.isEnabled()) deleteLater();
+    }
+
+    enum class Far { Open, Ended, Broken };
+    // A peer that sends without pause is still open after a bounded number of reads.
+    Far DropWhatWaits() const {
+        std::array<std::byte, 4096> dropped{};
+        for (int read = 0; read < DROPS_AT_A_TIME; ++read) {
+            const ssize_t got = TEMP_FAILURE_RETRY(recv(m_socket.Get(), dropped.data(), dropped.size(), MSG_DONTWAIT));
+            if (got < 0 && errno == EAGAIN) return Far::Open;
+            if (got == 0) return Far::Ended;
+            if (got < 0) return Far::Broken;
+        }
+        return Far::Open;
+    }
+
+    // The queue counts the end as one byte, so it is empty only when the peer has acknowledged the end too. With
+    // nothing left unread, closing sends no reset.
+    void EndWhenAcknowledged() {
+        int unacknowledged = 0;
+        if (ioctl(m_socket.Get(), SIOCOUTQ, &unacknowledged) != 0 || unacknowledged > 0) return;
+        DropWhatWaits();
+        m_acknowledged.stop();
+        deleteLater();
     }
 
     CDescriptor m_socket;
@@ -81,6 +112,7 @@ private:
     std::size_t m_nSent = 0;
     QSocketNotifier m_writable;
     QSocketNotifier m_readable;
+    QTimer m_acknowledged;
 };
 
 }  // namespace
@@ -205,9 +237,10 @@ bool CStreamSocket::Fail(int error) {
 }
 
 // A send that meets a reset takes the error, and the read after it finds only the end of the stream. The end is told
-// with the error, as the read would have told it.
+// with the error, as the read would have told it. EPIPE is the reset that answers bytes sent after the peer's orderly
+// end: the peer ended in order, whatever we sent after it.
 bool CStreamSocket::Broken(int error) {
-    if (m_nBrokenBy == 0) m_nBrokenBy = error;
+    if (m_nBrokenBy == 0 && error != EPIPE) m_nBrokenBy = error;
     return Fail(error);
 }
 

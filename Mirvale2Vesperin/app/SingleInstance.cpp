@@ -20,12 +20,10 @@ void ForgetEarlierRequests(const Path& dataFolder) {
 
 InstanceClaim ClaimInstance(CClock& clock, const Path& dataFolder, Text talkAddress) {
     InstanceClaim claim;
-    const auto acquire = [&claim, &dataFolder] {
-        claim.lock = CNamedLock::TryAcquire(PHONE_LOCK);
-        if (claim.lock) ForgetEarlierRequests(dataFolder);
-        return claim.lock.has_value();
-    };
-    if (acquire()) return claim;
+    if ((claim.lock = CNamedLock::TryAcquire(PHONE_LOCK))) {
+        ForgetEarlierRequests(dataFolder);
+        return claim;
+    }
 
     // A related program may hold the lock; the markers are not meant for it.
     if (ReadInstApp(dataFolder) != GetApplicationName()) return {};
@@ -36,9 +34,18 @@ InstanceClaim ClaimInstance(CClock& clock, const Path& dataFolder, Text talkAddr
     }
 
     WriteEndApp(dataFolder);
-    for (const Millis deadline = clock.Now() + TIME_TO_END; !acquire(); clock.Sleep(LOOK_PERIOD)) {
-        if (clock.Now() >= deadline) return {};
+    for (const Millis deadline = clock.Now() + TIME_TO_END; !(claim.lock = CNamedLock::TryAcquire(PHONE_LOCK));
+         clock.Sleep(LOOK_PERIOD)) {
+        if (clock.Now() >= deadline) {
+            // Left behind, the request would end the running phone at its next idle moment, and nobody would start
+            // in its place.
+            DeleteEndApp(dataFolder);
+            return {};
+        }
     }
+    // This start takes the place of the phone that ended, and a call asked for meanwhile is for it to make: the one
+    // that ended left it.
+    DeleteEndApp(dataFolder);
     return claim;
 }
 

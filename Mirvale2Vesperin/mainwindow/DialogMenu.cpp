@@ -147,15 +147,16 @@ void CDialogMenu::PollMarkerFiles() {
     }
     if (!m_call.IsIn(CALL_STATE_IDLE) || m_chat.IsAnyWindowOpen()) return;
 
-    if (const std::optional<std::string> address = ReadTalkAddress(folder)) {
-        DeleteTalkAddress(folder);
-        if (!address->empty()) CallAddress(*address);
-    }
+    // The start that asks this phone to end takes its place, and makes the call that waits, if one does.
     if (ReadEndApp(folder)) {
         DeleteEndApp(folder);
         WriteBootApp(folder, m_views.menu.IsShown() ? "-SHOW" : "-HIDE");
         m_timerMarkerFiles.Stop();
-        m_views.desktop.PostExit();
+        return m_views.desktop.PostExit();
+    }
+    if (const std::optional<std::string> address = ReadTalkAddress(folder)) {
+        DeleteTalkAddress(folder);
+        if (!address->empty()) CallAddress(*address);
     }
 }
 

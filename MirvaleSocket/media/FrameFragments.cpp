@@ -11,11 +11,6 @@ std::int32_t Elapsed(std::uint32_t from, std::uint32_t to) {
     return static_cast<std::int32_t>(to - from);
 }
 
-// The first burst is one fragment short when the sender changes the parity with it.
-bool MayEndBurst(std::size_t index) {
-    return index % IMAGE_BURST_FRAGMENTS == 0 || (index + 1) % IMAGE_BURST_FRAGMENTS == 0;
-}
-
 std::size_t OffsetOf(std::size_t index) {
     return (index - 1) * IMAGE_FRAGMENT_SIZE;
 }
@@ -75,12 +70,12 @@ bool CFrameAssembler::IsRepeat(const T_MEDIA_HEAD& fragment, ByteView payload) c
     return std::ranges::equal(held.first(std::min(held.size(), IMAGE_FRAGMENT_SIZE)), payload);
 }
 
-// Within a frame the time stands still during a burst and goes forward between two. How far it goes tells nothing:
-// a slow sender, a large picture or a stall may hold back the next burst for as long as they like.
+// A sender puts a frame's fragments on the way in order, as many at a time as it likes, so along a frame the time never
+// goes back. When and how far it goes forward tells nothing: a sender may pace its fragments in any number, and a slow
+// sender, a large picture or a stall may hold back the next ones for as long as they like.
 bool CFrameAssembler::IsOneFrame() const {
     for (std::size_t index = 1; index < m_times.size(); ++index) {
-        const std::int32_t pause = Elapsed(m_times[index - 1].value_or(0), m_times[index].value_or(0));
-        if (pause < 0 || (pause > 0 && !MayEndBurst(index))) return false;
+        if (Elapsed(m_times[index - 1].value_or(0), m_times[index].value_or(0)) < 0) return false;
     }
     return true;
 }

@@ -6,7 +6,7 @@
 namespace mirvale {
 
 inline constexpr std::size_t IMAGE_FRAGMENT_SIZE = 1024;
-// A paced sender puts this many fragments on the way at a time, all with one time stamp.
+// Our paced sender puts this many fragments on the way at a time, all with one time stamp.
 inline constexpr std::size_t IMAGE_BURST_FRAGMENTS = 6;
 // 1920 x 1080 pixels of 4 bytes, and a header.
 inline constexpr std::size_t MAX_FRAME_SIZE = 8'294'417;
@@ -20,7 +20,8 @@ Bytes BuildFrameFragment(T_MEDIA_HEAD header, ByteView jpeg, std::size_t index);
 
 // Gathers the frame of one parity. Frames carry no number, and most senders never change the parity, so whether a
 // fragment belongs to the frame in hand is told from its count and its time stamp. A frame whose fragments have all
-// come is never given up for its timing; one whose time stamps change inside a burst is two frames joined.
+// come is never given up for its timing, however they were paced; one whose time stamps go back along its fragments is
+// two frames joined.
 class CFrameAssembler {
 public:
     // Whether a fragment's index, count and length are those of some frame. Add() takes no other.

@@ -52,19 +52,16 @@ void CControlClient::OnReceive(ByteView bytes) {
             break;
         case CRecordCutter::Status::NeedMore: return;
         case CRecordCutter::Status::BadMagic: return LogReceiveError("Control Identifire Error.");
-        // With its buffer full the connection would read nothing more, as at the end of the stream.
-        case CRecordCutter::Status::TooLong: return OnClose(0);
+        // With its buffer full the connection reads nothing more: a shutdown.
+        case CRecordCutter::Status::TooLong: LogReceiveError("return by Shutdown."); return End(CLOSE_SHUTDOWN);
         }
     }
 }
 
-// A read that finds the end of the stream is the peer's shutdown, and one that fails, a reset among them, is a receive
-// error. A socket here tells of no close apart from these.
+// The end of the stream is how the peer's close arrives here, an ordinary end. A read that fails, a reset among them,
+// is a receive error.
 void CControlClient::OnClose(int error) {
-    if (error == 0) {
-        LogReceiveError("return by Shutdown.");
-        return End(CLOSE_SHUTDOWN);
-    }
+    if (error == 0) return End(CLOSE_NORMAL);
     LogReceiveError(Format("return by SOCKET_ERROR with %d", error));
     End(CLOSE_RECEIVE_ERROR);
 }

@@ -148,7 +148,7 @@ enum SocketMessage : std::uint16_t {
     WM_TEL_GATEWAY_FOUND = WM_USER + 1304,
 };
 
-// The reasons that come with WM_TEL_CLOSED. The engine raises the time-out, the receive error and the shutdown itself.
+// The reasons that come with WM_TEL_CLOSED. The engine raises the first four itself.
 enum CloseReason : std::uint8_t {
     CLOSE_NORMAL = 0,
     CLOSE_TIMEOUT = 1,

@@ -115,18 +115,29 @@ TEST(StreamSocket, TellsAnOrderlyEndFromAResetAndLosesNoBytesBeforeEither) {
     }
 }
 
-// The send takes the reset's error, and the read after it finds only the end of the stream.
-TEST(StreamSocket, AResetThatASendMeetsFirstIsStillToldAsAReset) {
+// A send after the peer's end meets the reset that the peer's system answers it with, and the read after it finds only
+// the end of the stream. How the peer ended is what counts.
+TEST(StreamSocket, SendsAfterThePeersEndLeaveItsOrderlyEndOrItsReset) {
     const CPlainSocket listener = CPlainSocket::Listen(LOOPBACK.host);
-    std::optional<int> end;
-    CStreamSocket socket({.onClose = [&](int error) { end = error; }});
-    ASSERT_EQ(socket.Connect({LOOPBACK.host, listener.LocalPort()}, SystemClock()), ConnectResult::Connected);
-    listener.Accept().Reset();
-    SystemClock().Sleep(20ms);
-    EXPECT_FALSE(socket.Send(AsBytes("too late")));
-    EXPECT_EQ(socket.LastError(), ECONNRESET);
-    ASSERT_TRUE(Eventually([&] { return end.has_value(); }));
-    EXPECT_EQ(end, ECONNRESET);
+    const struct {
+        bool reset;
+        int sendError, end;
+    } cases[] = {{false, EPIPE, 0}, {true, ECONNRESET, ECONNRESET}};
+    for (const auto& [reset, sendError, expectedEnd] : cases) {
+        std::optional<int> end;
+        CStreamSocket socket({.onClose = [&](int error) { end = error; }});
+        ASSERT_EQ(socket.Connect({LOOPBACK.host, listener.LocalPort()}, SystemClock()), ConnectResult::Connected);
+        {
+            CPlainSocket peer = listener.Accept();
+            if (reset) peer.Reset();
+        }
+        // The event loop does not run here, so nothing is read in between.
+        int sends = 0;
+        while (socket.Send(AsBytes("too late")) && ++sends < 1000) SystemClock().Sleep(1ms);
+        EXPECT_EQ(socket.LastError(), sendError) << "reset " << reset;
+        ASSERT_TRUE(Eventually([&] { return end.has_value(); }));
+        EXPECT_EQ(end, expectedEnd) << "reset " << reset;
+    }
 }
 
 TEST(DatagramSocket, OnceConnectedHearsOnlyItsPeerAndKeepsItsPort) {

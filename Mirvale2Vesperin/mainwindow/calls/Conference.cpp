@@ -68,7 +68,7 @@ Text CConference::FindObstacle() {
     const std::vector<std::string>& selected = m_selection.m_arrSelected;
     if (m_media.IsSlot4PartnerTalking()) return "録画中に会議通話を発信することはできません。";
     if (m_call.m_listTalkPartner.size() >= MAX_TALK_PARTNERS) return "これ以上会議に参加することはできません。";
-    if (selected.size() > 1) return "グループ宛てに会議通話を発信することはできません。";
+    if (m_selection.IsGroup()) return "グループ宛てに会議通話を発信することはできません。";
     if (selected.empty()) return "会議通話を行うユーザを選択してください。";
 
     const std::optional<CPeer> invitee = m_peers.Find(selected.front());

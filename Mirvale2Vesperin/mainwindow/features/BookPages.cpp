@@ -139,6 +139,7 @@ void CBookPages::SelectMainButton(int position, ChosenBy how) {
 void CBookPages::ChooseInMyBook(const T_MY_PHONE& entry) {
     m_selection.m_strSelName = entry.bFolder ? "" : StripCrLfTab(entry.szName);
     m_selection.m_arrSelected.clear();
+    m_selection.m_bGroupChosen = false;
     m_myPhoneBook.GetMirvaleAddress(m_nGroup, entry.nNo, m_selection.m_arrSelected);
     if (!entry.bFolder) return;
     m_selection.m_strSelGroup = StripCrLfTab(entry.szName);
@@ -157,6 +158,7 @@ void CBookPages::ChooseInExBook(const T_EX_PHONE& entry) {
 
 // A group of the common book lists its members, the user among them; a call to oneself would come back as missed.
 void CBookPages::LeaveMeOut() {
+    m_selection.m_bGroupChosen = m_selection.m_arrSelected.size() > 1;
     std::erase(m_selection.m_arrSelected, m_me.m_strMyAddress);
 }
 

@@ -26,7 +26,7 @@ std::string CutToChatSize(Text text) {
 void CChat::OnBnClickedChat(const Selection& selection) {
     const std::vector<std::string>& selected = selection.m_arrSelected;
     if (selected.empty()) return m_dialogs.ShowErrorMessage("チャットを行うユーザを選んでください。");
-    if (selected.size() > 1) return m_dialogs.ShowErrorMessage("代表番号へのチャットはできません。");
+    if (selection.IsGroup()) return m_dialogs.ShowErrorMessage("代表番号へのチャットはできません。");
     Open(selected.front(), selection.m_strSelName);
 }
 

@@ -54,7 +54,7 @@ int ProgressSteps(std::uintmax_t size) {
 Text CFileTransfer::FindObstacle() const {
     const std::vector<std::string>& selected = m_selection.m_arrSelected;
     if (selected.empty()) return "ファイル転送を行うユーザを選んでください。";
-    if (selected.size() > 1) return "代表番号へのファイル転送はできません。";
+    if (m_selection.IsGroup()) return "代表番号へのファイル転送はできません。";
     const std::optional<CPeer> peer = m_peers.Find(selected.front());
     if (!peer) return "宛先ユーザが、オフラインです。";
     if (!std::ranges::count(FILE_TERMINAL_TYPES, peer->TerminalType()))

@@ -43,12 +43,24 @@ protected:
     std::optional<CNamedLock> running = CNamedLock::TryAcquire(PHONE_LOCK);
 };
 
-TEST_F(SecondInstance, GivesUpOnABusyPhoneAndLeavesItsRequest) {
+// The busy phone would end at its next idle moment, and nobody would start in its place.
+TEST_F(SecondInstance, GivesUpOnABusyPhoneAndTakesBackItsRequest) {
     const Millis start = clock.Now();
     const InstanceClaim claim = ClaimInstance(clock, folder, "");
     EXPECT_FALSE(claim.lock || claim.handedOver);
     EXPECT_EQ(clock.Now() - start, 10s);
-    EXPECT_EQ(FileContent(folder / "ENDAPP"), "END");
+    EXPECT_FALSE(ReadEndApp(folder));
+}
+
+TEST_F(SecondInstance, KeepsTheCallOfAThirdStartThatCameWhileTheOtherEnded) {
+    const auto exit = SystemClock().Schedule(0ms, [this] {
+        EXPECT_TRUE(ClaimInstance(clock, folder, "hanako").handedOver);
+        DeleteEndApp(folder);
+        running.reset();
+    });
+    EXPECT_TRUE(ClaimInstance(SystemClock(), folder, "").lock);
+    EXPECT_EQ(ReadTalkAddress(folder), "hanako");
+    EXPECT_FALSE(ReadEndApp(folder));
 }
 
 TEST_F(SecondInstance, TakesBackARequestThatTheOtherEndedWithoutReading) {

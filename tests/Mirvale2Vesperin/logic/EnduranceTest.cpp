@@ -147,7 +147,8 @@ private:
         Intent& intent = m_mapIntent.at(&phone);
         const bool sends = button == IDC_MENU_FILE_TRANSFER && phone.State() == CALL_STATE_IDLE;
         if (button == IDC_MENU_TALK || button == IDC_MENU_EXTENSION) intent.call = true;
-        if (sends) intent.fileFor = user.Address();
+        // A group is nobody to send a file to, even when only one of its members is left once the user is left out.
+        if (sends) intent.fileFor = group ? "" : user.Address();
         phone.dialogs.file = phone.Folder() / (sends ? "chosen" : "received");
         if (sends) PutFile(phone.Folder() / "chosen", std::string(Below(40'000), 'x'));
         phone.dialogs.answersOk = Below(8) != 0;

@@ -88,6 +88,19 @@ TEST_F(FileTransfer, SenderIsToldWhyNothingGoesOut) {
     EXPECT_TRUE(TalkTogether(hanako, jiro));
 }
 
+// The user is left out of a group that he chooses in the common book, and Jiro's sales group would come down to Yuki.
+TEST_F(FileTransfer, AGroupIsRefusedAlsoToItsMember) {
+    const CPhone& yuki = Add(YUKI);
+    jiro.Choose(GROUP_NAME, IDC_MENU_EX_BOOK);
+    jiro.Press(IDC_MENU_FILE_TRANSFER);
+    jiro.Press(IDC_MENU_CHAT);
+    EXPECT_THAT(jiro.dialogs.errors,
+                ElementsAre("代表番号へのファイル転送はできません。", "代表番号へのチャットはできません。"));
+    EXPECT_TRUE(IsAtRest(jiro));
+    EXPECT_THAT(jiro.dialogs.chats, IsEmpty());
+    EXPECT_EQ(yuki.filePopup.mode, std::nullopt);
+}
+
 TEST_F(FileTransfer, OfferOutlivesACancelledSaveDialogButNotItsSender) {
     Offer(hanako.name);
     hanako.dialogs.answersOk = false;

@@ -1,5 +1,7 @@
 // The running phone's half of the hand-off from a second instance.
+#include "Mirvale2Vesperin/app/SingleInstance.h"
 #include "shared/Paths.h"
+#include "shared/Staging.h"
 #include "tests/Mirvale2Vesperin/logic/Office.h"
 
 namespace mirvale::test {
@@ -38,6 +40,31 @@ TEST_F(MarkerFiles, EndRequestWaitsUntilNoChatWindowIsOpen) {
     EXPECT_TRUE(taro.desktop.exiting);
     EXPECT_FALSE(FileExists(Marker("ENDAPP")));
     EXPECT_EQ(FileContent(Marker("BOOTAPP")), GetModulePath().string() + "\n-HIDE");
+}
+
+// A second start gives up on a phone that is in a call. That phone goes on once the call is over.
+TEST_F(MarkerFiles, AFailedHandOffLeavesTheRunningPhoneRunning) {
+    const std::optional<CNamedLock> running = CNamedLock::TryAcquire(PHONE_LOCK);
+    ASSERT_TRUE(running);
+    Connect(taro, hanako);
+    CManualClock secondStart;
+    const InstanceClaim claim = ClaimInstance(secondStart, taro.Folder(), "");
+    EXPECT_FALSE(claim.lock || claim.handedOver);
+
+    taro.Press(IDC_MENU_END);
+    Pass(4s);
+    EXPECT_FALSE(taro.desktop.exiting);
+    EXPECT_TRUE(taro.IsOnline());
+}
+
+// The start that asked for the end takes the phone's place and makes the call.
+TEST_F(MarkerFiles, AnEndRequestLeavesTheCallThatWaitsWithIt) {
+    PutFile(Marker("TALKADDR"), hanako.address);
+    PutFile(Marker("ENDAPP"), "END");
+    Pass(2s);
+    EXPECT_TRUE(taro.desktop.exiting);
+    EXPECT_EQ(FileContent(Marker("TALKADDR")), hanako.address);
+    EXPECT_TRUE(IsAtRest(hanako));
 }
 
 // The very first start opens the settings instead of logging in; once they are saved the phone is like any other.

@@ -28,19 +28,19 @@ std::vector<Bytes> Gather(const std::vector<Bytes>& records) {
     return wholes;
 }
 
-// A frame as a paced sender puts it on the way: bursts of six, `pause` ms apart, the first one short when the sender
-// changes the parity with it.
+// A frame as a paced sender puts it on the way: bursts of `burst` fragments, `pause` ms apart, the first one
+// `firstBurst` long, as ours is one short when it changes the parity with it.
 struct Frame {
     Frame(char filling, std::size_t size, std::uint32_t start, std::uint32_t pauseMs = 10,
-          std::size_t firstBurstFragments = IMAGE_BURST_FRAGMENTS)
-        : jpeg(size), time(start), pause(pauseMs), firstBurst(firstBurstFragments) {
+          std::size_t firstBurstFragments = IMAGE_BURST_FRAGMENTS, std::size_t burstFragments = IMAGE_BURST_FRAGMENTS)
+        : jpeg(size), time(start), pause(pauseMs), firstBurst(firstBurstFragments), burst(burstFragments) {
         for (std::size_t i = 0; i < size; ++i) jpeg[i] = filling + i / IMAGE_FRAGMENT_SIZE;
     }
 
     Bytes operator[](std::size_t index) const {
-        const std::size_t later = index + IMAGE_BURST_FRAGMENTS - firstBurst;
-        const auto burst = static_cast<std::uint32_t>((later - 1) / IMAGE_BURST_FRAGMENTS);
-        return BuildFrameFragment({.channel = 3, .parity = 1, .time = time + pause * burst}, jpeg, index);
+        const std::size_t later = index + burst - firstBurst;
+        const auto sending = static_cast<std::uint32_t>((later - 1) / burst);
+        return BuildFrameFragment({.channel = 3, .parity = 1, .time = time + pause * sending}, jpeg, index);
     }
     std::vector<Bytes> All() const {
         std::vector<Bytes> fragments;
@@ -52,6 +52,7 @@ struct Frame {
     std::uint32_t time;
     std::uint32_t pause;
     std::size_t firstBurst;
+    std::size_t burst;
 };
 
 TEST(FrameFragments, TheExtendedHeaderBeginsWith256Fragments) {
@@ -68,8 +69,13 @@ TEST(FrameFragments, OnlyWholeFramesOfOneSendingComeOut) {
     // The first runs across the wrap of the sender's clock.
     const Frame a('a', 7500, 0xFFFFFFFC), b('A', 7500, 196), soon('0', 7500, 30), small('x', 2500, 196);
     const Frame slow('s', 13000, 500, 151), stalled('t', 13000, 500, 5000), changed('c', 13000, 500, 10, 5);
-    Bytes joined = a.jpeg;
-    std::copy(b.jpeg.begin() + 6 * IMAGE_FRAGMENT_SIZE, b.jpeg.end(), joined.begin() + 6 * IMAGE_FRAGMENT_SIZE);
+    const Frame fours('4', 13000, 500, 10, 4, 4), eights('8', 13000, 500, 10, 8, 8), ones('1', 13000, 500, 10, 1, 1);
+    const auto joined = [](const Frame& head, const Frame& tail, std::size_t headFragments) {
+        Bytes frame = head.jpeg;
+        const auto from = static_cast<std::ptrdiff_t>(headFragments * IMAGE_FRAGMENT_SIZE);
+        std::copy(tail.jpeg.begin() + from, tail.jpeg.end(), frame.begin() + from);
+        return frame;
+    };
     const struct {
         const char* story;
         std::vector<Bytes> arrivals;
@@ -83,10 +89,15 @@ TEST(FrameFragments, OnlyWholeFramesOfOneSendingComeOut) {
         {"bursts 151 ms apart", slow.All(), {slow.jpeg}},
         {"a stall of five seconds between bursts", stalled.All(), {stalled.jpeg}},
         {"a short first burst, as the parity changes", changed.All(), {changed.jpeg}},
+        {"paced in fours", fours.All(), {fours.jpeg}},
+        {"paced in eights", eights.All(), {eights.jpeg}},
+        {"paced one a call", ones.All(), {ones.jpeg}},
         {"a hole that the next frame would fill", {a[1], a[3], a[4], a[5], a[6], a[7], a[8], b[2]}, {}},
-        {"head and tail of two, within a burst", {a[1], a[2], a[3], soon[4], soon[5], soon[6], soon[7], soon[8]}, {}},
-        // Nothing tells it from a frame whose sender stalled after a burst, and that must not be lost.
-        {"head and tail of two, between bursts", {a[1], a[2], a[3], a[4], a[5], a[6], b[7], b[8]}, {joined}},
+        // Nothing tells these from a frame whose sender paused after three fragments or six, and that must not be lost.
+        {"head and tail of two, after three",
+         {a[1], a[2], a[3], soon[4], soon[5], soon[6], soon[7], soon[8]},
+         {joined(a, soon, 3)}},
+        {"head and tail of two, after six", {a[1], a[2], a[3], a[4], a[5], a[6], b[7], b[8]}, {joined(a, b, 6)}},
         {"head and tail of two sizes", {a[1], a[2], small[3], a[4], a[5], a[6], a[7], a[8]}, {}},
     };
     for (const auto& c : cases) EXPECT_TRUE(Gather<CFrameAssembler>(c.arrivals) == c.frames) << c.story;

@@ -63,8 +63,8 @@ TEST_F(MediaServers, TheirChannelsEndAtTheEndOfTheStreamAtAResetAndAtARecordThat
     const Bytes tooLong =
         BuildMediaRecord({MAGIC_AUDIO, KIND_ENQ, AUDIO_CMD_DATA}, Bytes(CAudioClient::MEDIUM.maxRecordSize));
     constexpr Text END_LINE = "CAudioClient\tOnReceive()\treturn by Shutdown.";
-    enum class End { Orderly, Reset, TooLong };
-    for (const End end : {End::Orderly, End::Reset, End::TooLong}) {
+    enum class End { Orderly, OrderlyThenSends, Reset, TooLong };
+    for (const End end : {End::Orderly, End::OrderlyThenSends, End::Reset, End::TooLong}) {
         const std::size_t endsBefore = TimesLogged(END_LINE);
         const std::size_t startsBefore = taro.starts.size();
         {
@@ -78,6 +78,14 @@ TEST_F(MediaServers, TheirChannelsEndAtTheEndOfTheStreamAtAResetAndAtARecordThat
                 partner.Send(tooLong);
                 ASSERT_TRUE(Eventually([&] { return !taro.phone.GetAudioClient(hanako.address); }));
             }
+        }
+        // Until a send meets the reset that answers what was sent after the end. Nothing is read meanwhile.
+        const std::size_t failedSends = TimesLogged("SendAudioDummy()\tSend Error.");
+        for (int sent = 0;
+             end == End::OrderlyThenSends && TimesLogged("SendAudioDummy()\tSend Error.") == failedSends && sent < 1000;
+             ++sent) {
+            taro.phone.SendAudioDummy(hanako.address);
+            SystemClock().Sleep(1ms);
         }
         ASSERT_TRUE(Eventually([&] { return !taro.phone.GetAudioClient(hanako.address); }));
         EXPECT_EQ(TimesLogged(END_LINE), endsBefore + 1);

@@ -5,6 +5,11 @@
 #include <sys/syscall.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <span>
+#include <sstream>
 
 #include "tests/MirvaleSocket/signalling/EngineFixture.h"
 #include "tests/support/PlainSocket.h"
@@ -15,6 +20,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::Pair;
 
 const Bytes ALIVE = Record("<05 F0>", "you|me|");
@@ -88,21 +94,34 @@ TEST_F(Connection, ABodyThatCannotFitEndsIt) {
     EXPECT_THAT(LogText(), HasSubstr("return by Shutdown."));
 }
 
-TEST(ConnectionEnd, AnOrderlyOneIsTheFarEndsShutdownAndAResetAReceiveError) {
+// How the far end ended counts, not what the engine sent after it.
+TEST(ConnectionEnd, AnOrderlyOneIsTheFarEndsCloseAndAResetAReceiveError) {
+    enum class End { Orderly, OrderlyThenTwoSends, Reset };
     const CPlainSocket listener = CPlainSocket::Listen(LOOPBACK);
-    for (const bool reset : {false, true}) {
+    for (const End how : {End::Orderly, End::OrderlyThenTwoSends, End::Reset}) {
+        const std::size_t logged = LogText().size();
         CEngine me;
         ASSERT_TRUE(me.phone.CreateControlClient("gw", LOOPBACK, listener.LocalPort(), ""));
         {
             CPlainSocket gateway = listener.Accept();
             gateway.Send(ALIVE);
-            if (reset) gateway.Reset();
+            if (how == End::Reset) gateway.Reset();
+        }
+        if (how == End::OrderlyThenTwoSends) {
+            // The first goes out and is answered with a reset, which the second meets. Nothing is read meanwhile.
+            for (int sent = 0; me.phone.SendControlHB("gw") && sent < 1000; ++sent) SystemClock().Sleep(1ms);
+            EXPECT_THAT(LogText().substr(logged), HasSubstr("SendControlHB()\tSend Error.\tGetLastError is 32"));
         }
         ASSERT_TRUE(me.AwaitClosed());
         EXPECT_EQ(me.received.size(), 1U) << "what came first is delivered";
-        EXPECT_THAT(me.closed, ElementsAre(Pair("gw", reset ? CLOSE_RECEIVE_ERROR : CLOSE_SHUTDOWN)));
-        EXPECT_THAT(LogText(), HasSubstr(reset ? "CControlClient\tOnReceive()\treturn by SOCKET_ERROR with 104"
-                                               : "CControlClient\tOnReceive()\treturn by Shutdown."));
+        const std::string log = LogText().substr(logged);
+        if (how == End::Reset) {
+            EXPECT_THAT(me.closed, ElementsAre(Pair("gw", CLOSE_RECEIVE_ERROR)));
+            EXPECT_THAT(log, HasSubstr("CControlClient\tOnReceive()\treturn by SOCKET_ERROR with 104"));
+        } else {
+            EXPECT_THAT(me.closed, ElementsAre(Pair("gw", CLOSE_NORMAL)));
+            EXPECT_THAT(log, Not(HasSubstr("CControlClient")));
+        }
     }
 }
 
@@ -182,7 +201,7 @@ TEST_F(Connection, TheReportOfAnOldOneSparesItsSuccessor) {
 
     successor.socket->Close();
     ASSERT_TRUE(me.AwaitClosed(2));
-    EXPECT_EQ(me.closed[1], CEngine::Closed("gw", CLOSE_SHUTDOWN));
+    EXPECT_EQ(me.closed[1], CEngine::Closed("gw", CLOSE_NORMAL));
     EXPECT_TRUE(phone.SendControlHB("gw")) << "its own report deletes it";
 }
 
@@ -236,8 +255,55 @@ TEST(ControlServer, TurnsAwayTheConnectionAfterTheHundredth) {
         client.phone.SendControlAliveENQ(name, "");
         ASSERT_TRUE(n <= 100 ? server.AwaitRecords(n) : client.AwaitClosed());
     }
-    EXPECT_THAT(client.closed, ElementsAre(Pair("101", CLOSE_SHUTDOWN)));
+    EXPECT_THAT(client.closed, ElementsAre(Pair("101", CLOSE_NORMAL)));
     EXPECT_THAT(LogText(), HasSubstr("CSocket\tOnAccept()\t制御通信の接続最大数を超えました。"));
+}
+
+// How many descriptors of this process hold connections accepted on `port`.
+std::size_t DescriptorsAcceptedOn(int port) {
+    std::set<std::string> accepted;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, user, timeouts, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> user >> timeouts >> inode;
+        const bool listening = state == "0A";
+        if (!listening && std::stoi(local.substr(local.find(':') + 1), nullptr, 16) == port) {
+            accepted.insert("socket:[" + inode + "]");
+        }
+    }
+    return static_cast<std::size_t>(std::ranges::count_if(
+        std::filesystem::directory_iterator("/proc/self/fd"), [&accepted](const auto& descriptor) {
+            std::error_code gone;
+            return accepted.contains(std::filesystem::read_symlink(descriptor.path(), gone).string());
+        }));
+}
+
+// A stranger that keeps turned-away connections open must not use up the descriptors of the process. What the server
+// had to say is said when they go; nothing is waiting to be sent here.
+TEST(ControlServer, GivesBackTheDescriptorsOfTurnedAwayConnectionsWhileTheirFarEndsStay) {
+    constexpr std::size_t KEPT = 100;
+    constexpr std::size_t TURNED_AWAY = 100;
+    constexpr Text FULL = "制御通信の接続最大数を超えました。";
+    CEngine server("server", 0);
+    const int port = server.phone.GetControlServerPort();
+    const SocketAddress address{LOOPBACK, static_cast<std::uint16_t>(port)};
+
+    std::vector<CPlainSocket> farEnds;
+    for (std::size_t n = 1; n <= KEPT; ++n) {
+        farEnds.push_back(CPlainSocket::Connect(address));
+        farEnds.back().Send(ALIVE);
+        ASSERT_TRUE(server.AwaitRecords(n));
+    }
+    for (std::size_t n = 1; n <= TURNED_AWAY; ++n) {
+        farEnds.push_back(CPlainSocket::Connect(address));
+        ASSERT_TRUE(Eventually([n, &FULL] { return TimesIn(LogText(), FULL) == n; }));
+    }
+    EXPECT_TRUE(Eventually([port] { return DescriptorsAcceptedOn(port) == KEPT; }, 3s))
+        << DescriptorsAcceptedOn(port) << " held";
+    for (CPlainSocket& farEnd : std::span(farEnds).subspan(KEPT)) EXPECT_EQ(farEnd.Receive(1).size(), 0U);
 }
 
 // Loopback never breaks a waiting connection by itself, and the failure cannot be undone, so the server runs in a

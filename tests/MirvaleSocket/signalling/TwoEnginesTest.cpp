@@ -117,7 +117,7 @@ TEST_F(TwoEngines, ExtensionRecordsCrossTheGatewayUntilItDies) {
     gateway.Kill();
     ASSERT_TRUE(taro.AwaitClosed());
     // The system ends a dead process's connections in order, or with a reset where it left bytes unread.
-    EXPECT_THAT(taro.closed, ElementsAre(Pair(via, AnyOf(CLOSE_SHUTDOWN, CLOSE_RECEIVE_ERROR))));
+    EXPECT_THAT(taro.closed, ElementsAre(Pair(via, AnyOf(CLOSE_NORMAL, CLOSE_RECEIVE_ERROR))));
     EXPECT_FALSE(taro.phone.SendControlExEndENQ(hanako.address));
 }
 
