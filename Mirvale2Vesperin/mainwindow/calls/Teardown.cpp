@@ -13,6 +13,19 @@ std::vector<std::string> AddressesOf(const CallLegs& legs) {
     return addresses;
 }
 
+// A joiner is no part of the talk that our user sees: at most a question about it was.
+bool IsUnseen(const CallLeg& leg) {
+    return leg.role == Role::Joiner;
+}
+
+std::vector<std::string> SeenAddressesOf(const CallLegs& legs) {
+    std::vector<std::string> addresses;
+    for (const CallLeg& leg : legs) {
+        if (!IsUnseen(leg)) addresses.push_back(leg.address);
+    }
+    return addresses;
+}
+
 }  // namespace
 
 // The requests sent here name no gateway and so reach only a peer with a connection of its own. The others get theirs
@@ -27,8 +40,10 @@ void CTeardown::HangUp() {
     if (!m_call.m_listFilePartner.empty()) return m_fileTransfer.Interrupt();
     if (!m_call.m_strExPartner.empty()) return EndEach({m_call.m_strExPartner}, endExtension);
     if (!m_call.m_listExCalling.empty()) return EndEach(AddressesOf(m_call.m_listExCalling), endExtension);
-    // Those on their way in go first, also from a running talk; a second press ends the talk.
-    if (!m_call.m_listMtCalling.empty()) return EndEach(AddressesOf(m_call.m_listMtCalling), endConference);
+    // Those on their way in go first, also from a running talk; a second press ends the talk. A joiner goes with the
+    // talk.
+    if (const std::vector<std::string> coming = SeenAddressesOf(m_call.m_listMtCalling); !coming.empty())
+        return EndEach(coming, endConference);
     if (!m_call.m_listCalling.empty()) return EndEach(AddressesOf(m_call.m_listCalling), end);
     EndEach(m_call.m_listTalkPartner, end);
     if (!m_call.CallPeers().empty()) return;
@@ -49,15 +64,20 @@ void CTeardown::OnClosed(const std::string& name, CloseReason reason) {
 
     DismissStragglers();
     WriteLogOPE("接続", "接続終了:" + name);
-    ReportReason(reason);
+    // Anybody could make a leg that the user never saw, and end it, as often as they like.
+    const bool unseen = departure.leg && IsUnseen(*departure.leg);
+    if (!unseen) ReportReason(reason);
 
     const std::vector<std::string> others = m_call.CallPeers();
     if (others.empty()) {
         FinishCall(name, departure, reason);
-    } else if (std::ranges::any_of(others, [this](Text other) { return m_peers.IsClosing(other); })) {
+    } else if (std::ranges::any_of(others, [this](Text other) {
+                   const CallLeg* leg = FindLeg(m_call.m_listMtCalling, other);
+                   return m_peers.IsClosing(other) && !(leg && IsUnseen(*leg));
+               })) {
         // Several were closed at once. The last report speaks for all, so that one sound is played.
         return;
-    } else {
+    } else if (!unseen) {
         GoOnWithTheOthers();
     }
     m_call.m_bTransferred = m_call.m_bEnded = false;
