@@ -66,6 +66,8 @@ void CTeardown::OnClosed(const std::string& name, CloseReason reason) {
     WriteLogOPE("接続", "接続終了:" + name);
     // Anybody could make a leg that the user never saw, and end it, as often as they like.
     const bool unseen = departure.leg && IsUnseen(*departure.leg);
+    // Our user joined a talk, and a party of it turned us away.
+    const bool turnedAway = departure.leg && departure.leg->role == Role::Callee && !m_call.m_strMtOwner.empty();
     if (!unseen) ReportReason(reason);
 
     const std::vector<std::string> others = m_call.CallPeers();
@@ -79,6 +81,7 @@ void CTeardown::OnClosed(const std::string& name, CloseReason reason) {
         return;
     } else if (!unseen) {
         GoOnWithTheOthers();
+        if (turnedAway) ShowTheOneWhoStayed();
     }
     m_call.m_bTransferred = m_call.m_bEnded = false;
 }
@@ -172,6 +175,18 @@ void CTeardown::GoOnWithTheOthers() {
         return m_states.EnterHold();
     default: return;
     }
+}
+
+// When nobody but the inviter is left of the conference that our user joined, the window is that of a talk of two
+// again, with no empty panes for those who are not coming. The inviter's picture is the first to have come.
+void CTeardown::ShowTheOneWhoStayed() {
+    const std::vector<std::string>& partners = m_call.m_listTalkPartner;
+    if (!m_call.IsIn(CALL_STATE_MT_TALKING) || !m_call.m_listMtCalling.empty() || partners.size() != 1) return;
+    if (m_media.ImageSlots().Find(partners.front()) != 0) return;
+    m_views.talk.SetSingleLayout(true);
+    m_views.talk.SetDspMode(DSP_MODE_STORED);
+    m_views.talk.ShowTalkControls();
+    m_views.talk.SetSlotImage(0, SLOT_IMAGE_TALKING);
 }
 
 void CTeardown::ReturnFromInvitation() {

@@ -33,6 +33,7 @@ private:
     void ReportReason(CloseReason reason);
 
     void GoOnWithTheOthers();
+    void ShowTheOneWhoStayed();
     void ReturnFromInvitation();
     void ReturnToHeldCall();
 

@@ -332,6 +332,18 @@ TEST_F(Conference, EndButtonEndsTheTalkAndAJoinerOnItsWayInWithIt) {
     }
 }
 
+// A party that turns our user away leaves no empty panes behind: the window is that of a talk of two again.
+TEST_F(Conference, NewcomerTurnedAwayByTheOnlyOtherPartySeesATalkOfTwo) {
+    taro.Dial(jiro.name);
+    jiro.Press(IDC_MENU_TALK);
+    ASSERT_FALSE(jiro.talk.singleLayout);
+    hanako.AnswerQuestions(false);
+    EXPECT_TRUE(jiro.talk.singleLayout);
+    EXPECT_EQ(jiro.talk.status, "通話中です。");
+    EXPECT_TRUE(Talks(jiro, CALL_STATE_MT_TALKING, {&taro}));
+    EXPECT_THAT(hanako.dialogs.errors, ElementsAre("『次郎』の会議への参加をお断りしました。"));
+}
+
 // What "this call" means: from leaving rest to the return to rest, which only the end of every talk brings about.
 TEST_F(Conference, JoinerTurnedAwayIsRefusedAtOnceUntilTheCallIsOver) {
     struct Story {
