@@ -72,15 +72,14 @@ CChat::ChatWindow* CChat::WindowForText(const std::string& partner) {
     return &window;
 }
 
-// A window on the screen may be read or typed in, so only a closed one gives way. Its log stays, and its writer gets a
-// window again with its next text.
+// A window on the screen may be read or typed in, so only a closed one gives way. Its log stays, a text that the user
+// sent from it still goes on its way, and its writer gets a window again with its next text.
 bool CChat::MakeRoomForUnasked() {
     const auto oldest = std::ranges::min_element(m_listChatDialog, {}, [](const auto& entry) {
         const ChatWindow& window = entry.second;
         return window.asked || window.view->IsShown() ? Millis::max() : window.lastText;
     });
     if (oldest == m_listChatDialog.end() || oldest->second.asked || oldest->second.view->IsShown()) return false;
-    m_telephone.DeleteChat(oldest->first);
     m_listChatDialog.erase(oldest);
     return true;
 }
