@@ -73,6 +73,7 @@ TEST_F(Stranger, ChatFloodFillsNeitherTheDiskNorTheWayOfAFriend) {
 // that is still open stays.
 TEST_F(Stranger, NewWriterTakesThePlaceOfAClosedStrangersWindow) {
     std::vector<std::unique_ptr<CScriptedUser>> writers;
+    writers.reserve(17);
     for (int writer = 0; writer < 17; ++writer) {
         writers.push_back(std::make_unique<CScriptedUser>(site.Gateway(), Format("writer%02d", writer)));
     }
@@ -146,6 +147,7 @@ TEST_F(Joiner, QuestionLeavesTheKeyboardInTheChatWindow) {
 
 TEST_F(Joiner, TenAtOnceMakeOneQuestionAndOneTurnedAwayIsRefusedAtOnce) {
     std::vector<std::unique_ptr<CScriptedUser>> joiners;
+    joiners.reserve(10);
     for (int joiner = 0; joiner < 10; ++joiner) {
         joiners.push_back(std::make_unique<CScriptedUser>(site.Gateway(), Format("joiner%d", joiner)));
     }
