@@ -37,9 +37,13 @@ CDialogConfirm::CDialogConfirm(QWidget* parent, Text question, Kind kind)
     Place(*m_btnNo, NO);
     m_btnYes->setAutoDefault(true);
     m_btnNo->setAutoDefault(true);
-    CCustomButton& preferred = kind == Kind::Guarded ? *m_btnNo : *m_btnYes;
-    preferred.setDefault(true);
-    preferred.setFocus();
+    if (kind == Kind::Guarded) {
+        // Also when the focus has moved to the window itself.
+        m_btnNo->setDefault(true);
+        m_btnNo->setFocus();
+    } else {
+        m_btnYes->setFocus();
+    }
 }
 
 void CDialogConfirm::OnRemoteKey(int key) {
