@@ -57,12 +57,13 @@ bool CPhoneDialogs::Confirm(Text question) {
 // Without an owner: a question about the talk must not wait for, nor block, a dialog that happens to be open.
 CDialogViews::QuestionId CPhoneDialogs::Ask(Text question, std::function<void(bool)> onAnswer) {
     const QuestionId id = ++m_nLastQuestion;
-    auto* dialog = new CDialogConfirm(nullptr, question);
+    auto* dialog = new CDialogConfirm(nullptr, question, CDialogConfirm::Kind::Guarded);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, dialog, [this, id, onAnswer = std::move(onAnswer)](int result) {
         if (m_mapQuestion.erase(id)) onAnswer(result == QDialog::Accepted);
     });
     m_mapQuestion.emplace(id, dialog);
+    ClaimAttention(*dialog);
     dialog->show();
     return id;
 }

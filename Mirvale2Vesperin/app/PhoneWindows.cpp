@@ -42,7 +42,8 @@ QWidget* CPhoneWindows::FacedWindow() {
         if (popup->isVisible()) return popup;
     }
     QWidget* active = QApplication::activeWindow();
-    if (dynamic_cast<CSkinnedDialog*>(active) && active->isVisible()) return active;
+    const auto* skinned = dynamic_cast<CSkinnedDialog*>(active);
+    if (skinned && skinned->isVisible() && skinned->TakesRemoteKeys()) return active;
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     if (m_dlgPopupFile.isVisible()) return &m_dlgPopupFile;
     if (m_dlgTalk.isVisible() && !m_dlgTalk.isMinimized()) return &m_dlgTalk;

@@ -19,11 +19,12 @@ constexpr int QUESTION_TYPE = 200;  // tenths of a point
 
 }  // namespace
 
-CDialogConfirm::CDialogConfirm(QWidget* parent, Text question)
+CDialogConfirm::CDialogConfirm(QWidget* parent, Text question, Kind kind)
     : CSkinnedDialog(parent, Qt::Dialog),
       m_btnYes(AddButton(IDOK, BUTTON_YES, [this] { accept(); })),
       m_btnNo(AddButton(IDCANCEL, BUTTON_NO, [this] { reject(); })),
-      m_strQuestion(ToQString(question)) {
+      m_strQuestion(ToQString(question)),
+      m_kind(kind) {
     setWindowTitle("確認");
     setAccessibleDescription(m_strQuestion);
     // Only the parent waits for the answer; the popups stay usable.
@@ -36,10 +37,17 @@ CDialogConfirm::CDialogConfirm(QWidget* parent, Text question)
     Place(*m_btnNo, NO);
     m_btnYes->setAutoDefault(true);
     m_btnNo->setAutoDefault(true);
-    m_btnYes->setFocus();
+    if (kind == Kind::Guarded) {
+        // Also when the focus has moved to the window itself.
+        m_btnNo->setDefault(true);
+        m_btnNo->setFocus();
+    } else {
+        m_btnYes->setFocus();
+    }
 }
 
 void CDialogConfirm::OnRemoteKey(int key) {
+    if (!TakesRemoteKeys()) return;
     if (key == REMOTE_KEY_TALK) Press(*m_btnYes);
     if (key == REMOTE_KEY_END) Press(*m_btnNo);
 }

@@ -8,9 +8,15 @@ namespace mirvale {
 
 class CDialogConfirm final : public CSkinnedDialog {
 public:
-    CDialogConfirm(QWidget* parent, Text question);
+    // The user's own questions, such as whether to call, offer はい. A question that somebody else puts, such as
+    // whether to let them in, is `guarded`: いいえ is its default and has the focus, and the remote's keys pass it by,
+    // so that only the mouse or a deliberate move to はい says yes.
+    enum class Kind { Ordinary, Guarded };
+
+    CDialogConfirm(QWidget* parent, Text question, Kind kind = Kind::Ordinary);
 
     void OnRemoteKey(int key) override;
+    bool TakesRemoteKeys() const override { return m_kind == Kind::Ordinary; }
 
 protected:
     void PaintOverSkin(QPainter& painter) override;
@@ -20,6 +26,7 @@ private:
     CCustomButton* m_btnYes;
     CCustomButton* m_btnNo;
     QString m_strQuestion;
+    Kind m_kind;
 };
 
 }  // namespace mirvale

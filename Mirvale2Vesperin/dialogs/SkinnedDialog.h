@@ -18,6 +18,8 @@ class CSkinnedDialog : public QDialog {
 public:
     // A RemoteKey, or any other number, which is ignored.
     virtual void OnRemoteKey(int key) = 0;
+    // False for a window that the remote's keys pass by, to the window behind it.
+    virtual bool TakesRemoteKeys() const { return true; }
 
 protected:
     CSkinnedDialog(QWidget* parent, Qt::WindowFlags flags);

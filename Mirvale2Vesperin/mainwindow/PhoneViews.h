@@ -199,6 +199,8 @@ public:
     virtual bool Confirm(Text question) = 0;
     // The same question in the same window, but nobody waits for it: `onAnswer` runs with true for yes once the user
     // answers. Several may be open at once. A question that is withdrawn goes from the screen and is never answered.
+    // It is put by somebody else, so only a deliberate yes counts: いいえ is its default, the remote's keys pass it by,
+    // and it never takes the keyboard from a window in which the user is typing.
     using QuestionId = int;
     virtual QuestionId Ask(Text question, std::function<void(bool)> onAnswer) = 0;
     virtual void Withdraw(QuestionId question) = 0;

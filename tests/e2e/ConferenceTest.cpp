@@ -1,3 +1,5 @@
+#include "platform/Clock.h"
+#include "tests/e2e/harness/ScriptedUser.h"
 #include "tests/e2e/harness/SiteTest.h"
 #include "tests/e2e/harness/Wall.h"
 
@@ -91,10 +93,14 @@ TEST_F(Conference, NewcomerTurnedAwayByOnePartyStaysWithTheOthers) {
     LetJiroJoin();
     hanako.Question().Click("いいえ");
     ASSERT_TRUE(hanako.Question().Vanishes());
+    EXPECT_TRUE(
+        hanako.Message().Shows(Format("『%s』の会議への参加をお断りしました。", std::string(JIRO.name).c_str())));
     EXPECT_TRUE(InTouch(taro, hanako));
     EXPECT_TRUE(InTouch(taro, jiro));
     EXPECT_TRUE(JiroGetsNothingOfHanako());
     EXPECT_FALSE(hanako.Talk().IsShowing(JIRO.name));
+    // Jiro's window is that of a talk of two again: Taro's pane and the own one, and no empty pane for Hanako.
+    EXPECT_TRUE(Await([&] { return std::ranges::count(jiro.Talk().Controls(), "filler", &Control::role) == 2; }));
 }
 
 TEST_F(Conference, NewcomerWhoLeavesTakesTheQuestionAlong) {
@@ -104,6 +110,29 @@ TEST_F(Conference, NewcomerWhoLeavesTakesTheQuestionAlong) {
     EXPECT_TRUE(hanako.Question().Vanishes());
     EXPECT_TRUE(InTouch({&taro, &hanako}) && InTouch({&taro, &jiro}));
     EXPECT_FALSE(hanako.Talk().IsShowing(JIRO.name));
+}
+
+// Anybody on the gateway could do this every 20 s.
+TEST_F(Conference, JoinerThatNobodySawLeavesNeitherAMessageNorASound) {
+    LetJiroJoin();
+    hanako.Question().Click("はい");
+    ASSERT_TRUE(InTouch({&taro, &hanako, &jiro}));
+    for (CPhone* phone : {&taro, &hanako, &jiro}) phone->Microphone().Silence();
+    ASSERT_TRUE(taro.HearsNothing());
+    const Millis quiet = SystemClock().Now();
+
+    CScriptedUser joiner(site.Gateway(), "silent");
+    joiner.SendJoinStep(taro, CMD_MT_NEGOTIATION);
+    ASSERT_TRUE(joiner.Hears(KIND_ACK, CMD_MT_NEGOTIATION));
+    ASSERT_TRUE(taro.Logs("接続終了:" + joiner.Address()));
+    // Answered only once the end of the first has been dealt with, sound and all.
+    joiner.SendJoinStep(taro, CMD_MT_NEGOTIATION);
+    ASSERT_TRUE(joiner.Hears(KIND_ENQ, CMD_MT_END) && joiner.Hears(KIND_ACK, CMD_MT_NEGOTIATION, 2));
+    EXPECT_TRUE(taro.Loudspeaker().FallsSilent(500ms));
+    // What was still on its way when it fell silent may come later.
+    EXPECT_LT(taro.Loudspeaker().FirstSoundTime().value_or(quiet), quiet + 1ms);
+    EXPECT_FALSE(taro.Message().IsShown());
+    EXPECT_TRUE(taro.Talk().IsShowing("会議通話中です。"));
 }
 
 TEST_F(Conference, AnInvitationThatComesToNothingLeavesTheTalkAsItWas) {

@@ -141,6 +141,21 @@ TEST_F(Recording, WithThePartnersConsentTenSecondsBecomeAVideoWithBothVoicesInSt
     EXPECT_TRUE(is_empty(taro.Profile().Documents() / "TMP"));
 }
 
+// Its buttons count only while the two talk, so it goes with the hold on either side.
+TEST_F(Recording, RequestGoesWhenTheTalkIsHeld) {
+    TurnOn(taro, {"RECORD_AUDIO_SEND"});
+    site.StartPhones();
+    taro.Call(hanako);
+    taro.Talk().Click("録画");
+    ASSERT_TRUE(Popup(hanako).Shows(std::string(TARO.name) + "から録画要求です。"));
+    taro.Talk().Click("保留");
+    EXPECT_TRUE(Popup(hanako).Vanishes());
+    EXPECT_TRUE(Popup(taro).Vanishes());
+    taro.Talk().Click("保留");
+    EXPECT_TRUE(taro.Talk().Offers("録画") && hanako.Talk().Shows("通話中です。"));
+    EXPECT_FALSE(hanako.Talk().IsShowing(PARTNER_RECORDS));
+}
+
 TEST_F(Recording, SoundAloneAndPicturesAloneAreSavedWhenOneSideLeavesTheProgram) {
     TurnOn(taro, {"RECORD_PERMIT", "RECORD_IMAGE_RECV"});
     TurnOn(hanako, {"RECORD_PERMIT", "RECORD_AUDIO_RECV"});

@@ -100,6 +100,11 @@ Bytes CPlainSocket::Receive(std::size_t size) const {
     return bytes;
 }
 
+bool CPlainSocket::Awaits(std::chrono::milliseconds limit) const {
+    pollfd waiting{.fd = m_socket.Get(), .events = POLLIN};
+    return TEMP_FAILURE_RETRY(poll(&waiting, 1, static_cast<int>(limit.count()))) == 1;
+}
+
 void CPlainSocket::SendTo(const SocketAddress& target, ByteView bytes) const {
     sockaddr_in address = Native(target);
     Require(sendto(m_socket.Get(), bytes.data(), bytes.size(), 0, Generic(address), sizeof address) >= 0, "send");

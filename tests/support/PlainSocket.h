@@ -1,6 +1,8 @@
 // A blocking socket with no protocol, for speaking to a server byte by byte. It does not run the event loop.
 #pragma once
 
+#include <chrono>
+
 #include "platform/Descriptor.h"
 #include "platform/server/Services.h"
 
@@ -26,6 +28,8 @@ public:
     void Reset();
     // Fewer than `size` bytes when the connection ends first. Both ways to receive throw when nothing comes for 30 s.
     Bytes Receive(std::size_t size) const;
+    // Whether there is something to receive, or the end of the connection, within `limit`.
+    bool Awaits(std::chrono::milliseconds limit) const;
 
     void SendTo(const SocketAddress& target, ByteView bytes) const;
     Bytes ReceiveFrom(std::string& sourceHost) const;

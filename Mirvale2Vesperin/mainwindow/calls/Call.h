@@ -54,6 +54,9 @@ struct CallFlags {
     std::string m_strAudioCodec{DEFAULT_AUDIO_CODEC};
     int m_nPartnerRecordPermit = 0;
     std::string m_strRecordAsker;  // whose request to record our user has yet to answer
+    // Joiners that our user turned away, or let wait too long, since the call began. Only the end of the whole call
+    // forgets them, and that is not up to them.
+    std::vector<std::string> m_listTurnedAway;
 };
 
 struct CCall : CallFlags {

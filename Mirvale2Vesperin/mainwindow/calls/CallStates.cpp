@@ -58,6 +58,8 @@ void CCallStates::EnterTalking() {
 
 void CCallStates::EnterHold() {
     EnterWithPanes(CALL_STATE_HOLD, HOLD_TEXT, SLOT_IMAGE_HOLD);
+    // Both sides are held, so both close their question, and neither waits for the other's answer.
+    m_recording.CloseQuestions();
     m_views.talk.SetPartnerName(m_call.m_partnerLabel.group, m_call.m_partnerLabel.name);
     m_tones.PlaySoundEffect(SOUND_WAIT);
 }

@@ -24,8 +24,11 @@ constexpr FamilyRecords CONFERENCE_RECORDS{
 constexpr std::size_t MAX_TALK_PARTNERS = 5;
 constexpr std::uint16_t CONFERENCE_TERMINAL_TYPES[] = {32, 34, 48, 80, 53, TERMINAL_TYPE_RECORDER};
 
-// How long a joiner waits for our user, who may be away from the screen, before it is turned away.
+// How long a joiner waits for our user, who may be away from the screen, before it is turned away. The question says
+// so.
 constexpr Millis JOIN_QUESTION_LIMIT = 20s;
+constexpr Text JOIN_QUESTION_END =
+    "\r\nが会議への参加を求めています。\r\n参加させますか？\r\n(20秒以内にお答えがなければ参加させません。)";
 
 // The smallest screen on which the large in-call window fits.
 constexpr CDesktopView::Size LARGE_SCREEN{972, 732};
@@ -138,6 +141,11 @@ void CConference::OnNegotiationRequest(const CPeer& peer, std::uint16_t mode) {
     if (RefuseUnknownCodec(peer)) return;
     const bool atRest = m_call.IsIn(CALL_STATE_IDLE);
     if (!atRest && mode != MT_MODE_JOIN) return RefuseAsBusy(peer, "から会議着信がありました。");
+    if (mode == MT_MODE_JOIN && std::ranges::count(m_call.m_listTurnedAway, peer.address)) {
+        // Asking again, it would only put the same question to our user again.
+        Send(m_records.negotiationNak, peer);
+        return m_peers.Fail(HandlerName(m_records.negotiation), "参加を断った相手のためNAKを送信した", peer.address);
+    }
 
     const std::string& codec = peer.info->m_strAudioCodec;
     const bool sent = m_telephone.SendControlMtNegotiationACK(
@@ -173,37 +181,58 @@ void CConference::OnControlMtRing(const CPeer& peer, const T_CONTROL& record) {
     AskAboutJoiner(peer);
 }
 
+// One question at a time: a joiner that comes while another is being asked about is turned away at once, without a
+// word, and may come again later. It is not one of those that our user has turned away.
 void CConference::AskAboutJoiner(const CPeer& joiner) {
     CallLeg& leg = Leg(joiner);
     if (leg.question) return;
+    if (std::ranges::any_of(m_legs, [](const CallLeg& other) { return other.question && other.question->IsOpen(); })) {
+        return m_peers.Close(joiner.address);
+    }
     // What follows is up to our user, and has a limit of its own.
     MarkRung(joiner);
-    leg.question =
-        std::make_shared<CJoinQuestion>(m_clock, m_views.dialogs, JoinQuestion(joiner.address), JOIN_QUESTION_LIMIT,
-                                        [this, address = joiner.address](bool yes) { OnJoinAnswered(address, yes); });
+    leg.question = std::make_shared<CJoinQuestion>(
+        m_clock, m_views.dialogs, JoinQuestion(joiner.address), JOIN_QUESTION_LIMIT,
+        [this, address = joiner.address](std::optional<bool> yes) { OnJoinAnswered(address, yes); });
 }
 
 // By the address, which the gateway vouches for, and by our user's own name for it; never by the name that the joiner
 // gives itself.
+std::string CConference::JoinerName(Text joiner) const {
+    const std::string name = m_peers.BookName(joiner);
+    return name.empty() ? std::string(joiner) : Format("『%s』", name.c_str());
+}
+
 std::string CConference::JoinQuestion(Text joiner) const {
     const std::string name = m_peers.BookName(joiner);
     std::string question = name.empty() ? "" : Format("『%s』\r\n", name.c_str());
-    return question.append(joiner).append("\r\nが会議への参加を求めています。\r\n参加させますか？");
+    return question.append(joiner).append(JOIN_QUESTION_END);
 }
 
-// A refusal, or no answer, ends this leg alone: the teardown sends the joiner its End.
-void CConference::OnJoinAnswered(const std::string& joiner, bool yes) {
-    const CallLeg* leg = FindLeg(m_legs, joiner);
+// A refusal, or no answer, ends this leg alone: the teardown sends the joiner its End. The joiner is not asked about
+// again during this call, and our user is told what became of it.
+void CConference::OnJoinAnswered(const std::string& joiner, std::optional<bool> yes) {
+    CallLeg* leg = FindLeg(m_legs, joiner);
     if (!leg || leg->role != Role::Joiner) return;
     const std::optional<CPeer> peer = m_peers.Find(joiner);
-    if (yes && peer && m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_MT_TALKING)) {
+    if (yes.value_or(false) && peer && m_call.IsIn(CALL_STATE_TALKING, CALL_STATE_MT_TALKING)) {
         WriteLogOPE("会議", "参加許可:" + joiner);
+        // Its answer has the set-up's limit again, whatever else takes the connection's reply watch meanwhile.
+        leg->rung = false;
+        leg->secondsInSetUp = 0;
         Asked(SendTalk(*peer), *peer, CMD_MT_TALK, HandlerName(CMD_MT_RING), "TALKコマンドの送信に失敗した");
         return;
     }
     WriteLogOPE("会議", "参加拒否:" + joiner);
     m_call.m_bEnded = true;
     m_peers.Close(joiner);
+    if (!yes.value_or(false)) {
+        m_call.m_listTurnedAway.push_back(joiner);
+        const std::string name = JoinerName(joiner);
+        m_views.dialogs.ShowErrorMessage(
+            yes.has_value() ? Format("%sの会議への参加をお断りしました。", name.c_str())
+                            : Format("お答えがなかったため、%sの会議への参加をお断りしました。", name.c_str()));
+    }
 }
 
 void CConference::OnInvitationRings(const CPeer& peer, const T_CONTROL& record) {

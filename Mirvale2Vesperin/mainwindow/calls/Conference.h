@@ -36,8 +36,9 @@ private:
     void OnNegotiationRequest(const CPeer& peer, std::uint16_t mode);
     void OnInvitationRings(const CPeer& peer, const T_CONTROL& record);
     void AskAboutJoiner(const CPeer& joiner);
+    std::string JoinerName(Text joiner) const;
     std::string JoinQuestion(Text joiner) const;
-    void OnJoinAnswered(const std::string& joiner, bool yes);
+    void OnJoinAnswered(const std::string& joiner, std::optional<bool> yes);
     void BeginTalk(const CPeer& peer, Kind kind);
     DspMode FitTalkWindowToScreen() const;
 

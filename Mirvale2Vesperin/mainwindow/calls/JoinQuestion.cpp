@@ -5,7 +5,7 @@
 namespace mirvale {
 
 CJoinQuestion::CJoinQuestion(CClock& clock, CDialogViews& dialogs, Text question, Millis limit,
-                             std::function<void(bool)> onAnswer)
+                             std::function<void(std::optional<bool>)> onAnswer)
     : m_dialogs(dialogs), m_onAnswer(std::move(onAnswer)) {
     m_question = m_dialogs.Ask(question, [this](bool yes) {
         m_question.reset();
@@ -14,7 +14,7 @@ CJoinQuestion::CJoinQuestion(CClock& clock, CDialogViews& dialogs, Text question
     });
     m_alarmLimit = clock.Schedule(limit, [this] {
         if (const auto open = std::exchange(m_question, std::nullopt)) m_dialogs.Withdraw(*open);
-        Answer(false);
+        Answer(std::nullopt);
     });
 }
 
@@ -22,8 +22,8 @@ CJoinQuestion::~CJoinQuestion() {
     if (m_question) m_dialogs.Withdraw(*m_question);
 }
 
-void CJoinQuestion::Answer(bool yes) {
-    if (const std::function<void(bool)> onAnswer = std::exchange(m_onAnswer, nullptr)) onAnswer(yes);
+void CJoinQuestion::Answer(std::optional<bool> yes) {
+    if (const auto onAnswer = std::exchange(m_onAnswer, nullptr)) onAnswer(yes);
 }
 
 }  // namespace mirvale

@@ -14,18 +14,21 @@ namespace mirvale {
 
 class CJoinQuestion {
 public:
-    // `onAnswer` runs once: with the user's answer, or with no once `limit` has passed without one.
+    // `onAnswer` runs once: with the user's answer, or with nothing once `limit` has passed without one.
     CJoinQuestion(CClock& clock, CDialogViews& dialogs, Text question, Millis limit,
-                  std::function<void(bool)> onAnswer);
+                  std::function<void(std::optional<bool>)> onAnswer);
     ~CJoinQuestion();
     CJoinQuestion(const CJoinQuestion&) = delete;
     CJoinQuestion& operator=(const CJoinQuestion&) = delete;
 
+    // On the screen, waiting for the user.
+    bool IsOpen() const { return m_question.has_value(); }
+
 private:
-    void Answer(bool yes);
+    void Answer(std::optional<bool> yes);
 
     CDialogViews& m_dialogs;
-    std::function<void(bool)> m_onAnswer;
+    std::function<void(std::optional<bool>)> m_onAnswer;
     std::optional<CDialogViews::QuestionId> m_question;
     std::unique_ptr<CClock::Alarm> m_alarmLimit;
 };

@@ -13,6 +13,19 @@ std::vector<std::string> AddressesOf(const CallLegs& legs) {
     return addresses;
 }
 
+// A joiner is no part of the talk that our user sees: at most a question about it was.
+bool IsUnseen(const CallLeg& leg) {
+    return leg.role == Role::Joiner;
+}
+
+std::vector<std::string> SeenAddressesOf(const CallLegs& legs) {
+    std::vector<std::string> addresses;
+    for (const CallLeg& leg : legs) {
+        if (!IsUnseen(leg)) addresses.push_back(leg.address);
+    }
+    return addresses;
+}
+
 }  // namespace
 
 // The requests sent here name no gateway and so reach only a peer with a connection of its own. The others get theirs
@@ -27,8 +40,10 @@ void CTeardown::HangUp() {
     if (!m_call.m_listFilePartner.empty()) return m_fileTransfer.Interrupt();
     if (!m_call.m_strExPartner.empty()) return EndEach({m_call.m_strExPartner}, endExtension);
     if (!m_call.m_listExCalling.empty()) return EndEach(AddressesOf(m_call.m_listExCalling), endExtension);
-    // Those on their way in go first, also from a running talk; a second press ends the talk.
-    if (!m_call.m_listMtCalling.empty()) return EndEach(AddressesOf(m_call.m_listMtCalling), endConference);
+    // Those on their way in go first, also from a running talk; a second press ends the talk. A joiner goes with the
+    // talk.
+    if (const std::vector<std::string> coming = SeenAddressesOf(m_call.m_listMtCalling); !coming.empty())
+        return EndEach(coming, endConference);
     if (!m_call.m_listCalling.empty()) return EndEach(AddressesOf(m_call.m_listCalling), end);
     EndEach(m_call.m_listTalkPartner, end);
     if (!m_call.CallPeers().empty()) return;
@@ -62,16 +77,24 @@ void CTeardown::OnClosed(const std::string& name, CloseReason reason) {
 
     DismissStragglers();
     WriteLogOPE("接続", "接続終了:" + name);
-    ReportReason(reason, departure);
+    // Anybody could make a leg that the user never saw, and end it, as often as they like.
+    const bool unseen = departure.leg && IsUnseen(*departure.leg);
+    // Our user joined a talk, and a party of it turned us away.
+    const bool turnedAway = departure.leg && departure.leg->role == Role::Callee && !m_call.m_strMtOwner.empty();
+    if (!unseen) ReportReason(reason, departure);
 
     const std::vector<std::string> others = m_call.CallPeers();
     if (others.empty()) {
         FinishCall(name, departure, reason);
-    } else if (std::ranges::any_of(others, [this](Text other) { return m_peers.IsClosing(other); })) {
+    } else if (std::ranges::any_of(others, [this](Text other) {
+                   const CallLeg* leg = FindLeg(m_call.m_listMtCalling, other);
+                   return m_peers.IsClosing(other) && !(leg && IsUnseen(*leg));
+               })) {
         // Several were closed at once. The last report speaks for all, so that one sound is played.
         return;
-    } else {
+    } else if (!unseen) {
         GoOnWithTheOthers();
+        if (turnedAway) ShowTheOneWhoStayed();
     }
     m_call.m_bTransferred = m_call.m_bEnded = false;
 }
@@ -176,6 +199,18 @@ void CTeardown::GoOnWithTheOthers() {
         return m_states.EnterHold();
     default: return;
     }
+}
+
+// When nobody but the inviter is left of the conference that our user joined, the window is that of a talk of two
+// again, with no empty panes for those who are not coming. The inviter's picture is the first to have come.
+void CTeardown::ShowTheOneWhoStayed() {
+    const std::vector<std::string>& partners = m_call.m_listTalkPartner;
+    if (!m_call.IsIn(CALL_STATE_MT_TALKING) || !m_call.m_listMtCalling.empty() || partners.size() != 1) return;
+    if (m_media.ImageSlots().Find(partners.front()) != 0) return;
+    m_views.talk.SetSingleLayout(true);
+    m_views.talk.SetDspMode(DSP_MODE_STORED);
+    m_views.talk.ShowTalkControls();
+    m_views.talk.SetSlotImage(0, SLOT_IMAGE_TALKING);
 }
 
 void CTeardown::ReturnFromInvitation() {

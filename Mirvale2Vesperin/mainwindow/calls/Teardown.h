@@ -36,6 +36,7 @@ private:
     bool IsAnyoneBeingCalled() const;
 
     void GoOnWithTheOthers();
+    void ShowTheOneWhoStayed();
     void ReturnFromInvitation();
     void ReturnToHeldCall();
 

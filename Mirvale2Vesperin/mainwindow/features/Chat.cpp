@@ -63,13 +63,25 @@ CChat::ChatWindow* CChat::WindowForText(const std::string& partner) {
                        (!partner.empty() && partner == m_call.m_strExPartner);
     const auto unasked =
         std::ranges::count(m_listChatDialog, false, [](const auto& entry) { return entry.second.asked; });
-    if (!asked && static_cast<std::size_t>(unasked) >= MAX_UNASKED_WINDOWS) return nullptr;
+    if (!asked && static_cast<std::size_t>(unasked) >= MAX_UNASKED_WINDOWS && !MakeRoomForUnasked()) return nullptr;
 
     ChatWindow& window = m_listChatDialog[partner];
     window.view = m_dialogs.CreateChatView();
     window.asked = asked;
     Fill(partner, window, {});
     return &window;
+}
+
+// A window on the screen may be read or typed in, so only a closed one gives way. Its log stays, a text that the user
+// sent from it still goes on its way, and its writer gets a window again with its next text.
+bool CChat::MakeRoomForUnasked() {
+    const auto oldest = std::ranges::min_element(m_listChatDialog, {}, [](const auto& entry) {
+        const ChatWindow& window = entry.second;
+        return window.asked || window.view->IsShown() ? Millis::max() : window.lastText;
+    });
+    if (oldest == m_listChatDialog.end() || oldest->second.asked || oldest->second.view->IsShown()) return false;
+    m_listChatDialog.erase(oldest);
+    return true;
 }
 
 void CChat::Fill(const std::string& partner, ChatWindow& window, Text name) {
@@ -185,6 +197,7 @@ bool CChat::ShowText(const std::string& partner, Text text) {
     const std::string shown = CutToChatSize(text);
     ChatWindow* window = WindowForText(partner);
     if (!window || !window->pace.Admit(m_clock.Now(), Cp932Size(shown))) return false;
+    window->lastText = m_clock.Now();
     window->view->AddText(shown);
     window->view->Show();
     return true;

@@ -1,6 +1,7 @@
 // Text chat: one window for each partner, and the UDP channel that is set up when there is a text to send.
-// Whoever writes first gets a window only while there are few such windows, and every partner is held to a pace, so a
-// flood of texts or of invented senders costs a bounded amount of memory and disk. UI thread only.
+// Whoever writes first gets a window among a few such windows, and every partner is held to a pace, so a flood of texts
+// or of invented senders costs a bounded amount of memory and disk. When they are all taken, a new writer takes the
+// place of the one that has been quiet longest among those that the user has closed. UI thread only.
 #pragma once
 
 #include <map>
@@ -54,12 +55,15 @@ private:
         std::unique_ptr<CChatView> view;
         CChatPace pace;
         bool asked = false;  // opened by the user, or for somebody in the own phone book or in the call
+        Millis lastText{};   // when the partner's last text was shown
     };
 
     void Open(const std::string& partner, Text name);
     CChatView& WindowOf(const std::string& partner, Text name);
     // Null when the sender would be one unasked window too many.
     ChatWindow* WindowForText(const std::string& partner);
+    // False when every unasked window is in view.
+    bool MakeRoomForUnasked();
     void Fill(const std::string& partner, ChatWindow& window, Text name);
     // False when the text was not shown.
     bool ShowText(const std::string& partner, Text text);

@@ -113,14 +113,16 @@ void CRecordingControl::SendRecordingEnd() {
     SendToPartner(SendBare<&CTelephone::SendControlRecordingEndENQ>);
 }
 
+// The popup's buttons count only during the talk that they were asked in; whatever else it became closed the popup.
 void CRecordingControl::AcceptRecording() {
-    if (!m_call.m_strRecordAsker.empty() && SendToPartner(SendBare<&CTelephone::SendControlRecordingNegoACK>))
+    if (m_call.IsIn(CALL_STATE_TALKING) && !m_call.m_strRecordAsker.empty() &&
+        SendToPartner(SendBare<&CTelephone::SendControlRecordingNegoACK>))
         SetPartnerRecording(true);
     CloseQuestions();
 }
 
 void CRecordingControl::RefuseRecording() {
-    SendToPartner(SendBare<&CTelephone::SendControlRecordingNegoNAK>);
+    if (m_call.IsIn(CALL_STATE_TALKING)) SendToPartner(SendBare<&CTelephone::SendControlRecordingNegoNAK>);
     CloseQuestions();
 }
 

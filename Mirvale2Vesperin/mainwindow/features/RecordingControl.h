@@ -20,9 +20,10 @@ public:
     // Gives the recorder time to finish its file.
     void Shutdown();
 
-    // For the call states: a two-party talk begins, a third party comes in, the partner has gone.
+    // For the call states: a two-party talk begins, a third party comes in, the talk is held, the partner has gone.
     void UpdateRecordButton();
     void Suspend();
+    void CloseQuestions();
     void Reset();
 
     // The user's buttons.
@@ -44,7 +45,6 @@ private:
     std::optional<Text> WhyNotRecord() const;
     int SendToEveryPartner(BareSender sender);
     std::optional<CPeer> SendToPartner(BareSender sender);
-    void CloseQuestions();
     void SetRecording(bool recording, int starts = 1);
     void SetPartnerRecording(bool recording) { m_views.talk.SetPartnerRecording(recording); }
 

@@ -163,6 +163,29 @@ TEST_F(Chat, InventedSendersOpenNoMoreThanTheirShareOfWindows) {
     EXPECT_EQ(WindowOf(taro, "u100@invented.example"), nullptr);
 }
 
+// A closed window gives way to a new writer, the one whose writer has been quiet longest first; one that the user may
+// be reading or typing in never does.
+TEST_F(Chat, NewWriterTakesThePlaceOfTheQuietestClosedWindow) {
+    const auto writer = [](int number) { return Format("u%03d@invented.example", number); };
+    for (int sender = 0; sender < static_cast<int>(CChat::MAX_UNASKED_WINDOWS); ++sender) {
+        Write(writer(sender), "こんにちは");
+        Pass(1s);
+    }
+    Write(writer(100), "まだ");
+    EXPECT_EQ(WindowOf(taro, writer(100)), nullptr);
+
+    for (const int closed : {3, 1, 2}) const_cast<CChatWindow*>(WindowOf(taro, writer(closed)))->shown = false;
+    Write(writer(2), "また");
+    for (const int sender : {100, 101, 102}) Write(writer(sender), "はじめまして");
+    EXPECT_EQ(taro.dialogs.chats.size(), CChat::MAX_UNASKED_WINDOWS);
+    EXPECT_EQ(WindowOf(taro, writer(1)), nullptr);
+    EXPECT_EQ(WindowOf(taro, writer(3)), nullptr);
+    EXPECT_EQ(WindowOf(taro, writer(100))->texts, Texts{"はじめまして"});
+    EXPECT_EQ(WindowOf(taro, writer(101))->texts, Texts{"はじめまして"});
+    EXPECT_EQ(WindowOf(taro, writer(2))->texts, (Texts{"こんにちは", "また"}));
+    EXPECT_EQ(WindowOf(taro, writer(102)), nullptr);
+}
+
 TEST_F(Chat, TextLongerThanAWindowSendsKeepsItsWholeLines) {
     const std::string line = std::string(2000, 'z') + "\r\n";
     Write(stranger.address, line + line + line + line + line);

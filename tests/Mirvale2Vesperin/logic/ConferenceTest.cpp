@@ -160,7 +160,8 @@ TEST_F(Conference, QuestionThatOutlivesItsTalkInvitesNobody) {
     EXPECT_TRUE(IsAtRest(jiro));
 }
 
-constexpr Text ASKS_TO_JOIN = "\r\nが会議への参加を求めています。\r\n参加させますか？";
+constexpr Text ASKS_TO_JOIN =
+    "\r\nが会議への参加を求めています。\r\n参加させますか？\r\n(20秒以内にお答えがなければ参加させません。)";
 
 TEST_F(Conference, JoinerThatNobodyLetsInHearsAndSeesNothing) {
     stranger.conferenceMode = MT_MODE_JOIN;
@@ -289,6 +290,8 @@ TEST_F(Conference, QuestionGoesWithTheJoinerOrTheTalk) {
         EXPECT_FALSE(taro.Call().IsCallPeer(stranger.address)) << how;
         Pass(20s);
         EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_TALK), 0) << how;
+        // A joiner that ran out the time is not asked about again in this call.
+        if (taro.State() != CALL_STATE_IDLE) taro.Press(IDC_MENU_END);
     }
     EXPECT_TRUE(IsAtRest(taro));
 }
@@ -338,16 +341,130 @@ TEST_F(Conference, UnknownModeAtRestAndPartnerThatJoinsAgainAreAnsweredAndNothin
     EXPECT_EQ(taro.talk.status, "花子\n他人\n");
 }
 
-TEST_F(Conference, EndButtonEndsAJoinerOnItsWayInBeforeTheTalk) {
-    stranger.conferenceMode = MT_MODE_JOIN;
-    stranger.RingUp(taro, CMD_MT_NEGOTIATION);
-    taro.Press(IDC_MENU_END);
-    EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1);
-    EXPECT_THAT(taro.dialogs.OpenQuestions(), IsEmpty());
+// The button is in the window of the talk, and a joiner on its way in is no part of that talk yet.
+TEST_F(Conference, EndButtonEndsTheTalkAndAJoinerOnItsWayInWithIt) {
+    const std::pair<Text, Task> moments[] = {
+        {"while the user is asked", [] {}},
+        {"when the joiner has been let in", [&] { taro.AnswerQuestions(true); }},
+    };
+    for (const auto& [when, moment] : moments) {
+        gateway.sent.clear();
+        if (taro.State() == CALL_STATE_IDLE) Connect(taro, hanako);
+        stranger.conferenceMode = MT_MODE_JOIN;
+        stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+        moment();
+        taro.Press(IDC_MENU_END);
+        EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1) << when;
+        EXPECT_THAT(taro.dialogs.OpenQuestions(), IsEmpty()) << when;
+        EXPECT_TRUE(IsAtRest(taro)) << when;
+        EXPECT_TRUE(IsAtRest(hanako)) << when;
+        EXPECT_EQ(std::ranges::count(taro.devices.played, "close"), 1) << when;
+        taro.devices.played.clear();
+    }
+}
+
+// A party that turns our user away leaves no empty panes behind: the window is that of a talk of two again.
+TEST_F(Conference, NewcomerTurnedAwayByTheOnlyOtherPartySeesATalkOfTwo) {
+    taro.Dial(jiro.name);
+    jiro.Press(IDC_MENU_TALK);
+    ASSERT_FALSE(jiro.talk.singleLayout);
+    hanako.AnswerQuestions(false);
+    EXPECT_TRUE(jiro.talk.singleLayout);
+    EXPECT_EQ(jiro.talk.status, "通話中です。");
+    EXPECT_TRUE(Talks(jiro, CALL_STATE_MT_TALKING, {&taro}));
+    EXPECT_THAT(hanako.dialogs.errors, ElementsAre("『次郎』の会議への参加をお断りしました。"));
+}
+
+// What "this call" means: from leaving rest to the return to rest, which only the end of every talk brings about.
+TEST_F(Conference, JoinerTurnedAwayIsRefusedAtOnceUntilTheCallIsOver) {
+    struct Story {
+        Text how;
+        Task turnAway;
+        Text notice;
+    };
+    const Story stories[] = {
+        {"refused", [&] { taro.AnswerQuestions(false); }, "『他人』の会議への参加をお断りしました。"},
+        {"no answer", [&] { Pass(20s); }, "お答えがなかったため、『他人』の会議への参加をお断りしました。"},
+    };
+    for (const auto& [how, turnAway, notice] : stories) {
+        if (taro.State() == CALL_STATE_IDLE) Connect(taro, hanako);
+        gateway.sent.clear();
+        taro.dialogs.errors.clear();
+        stranger.conferenceMode = MT_MODE_JOIN;
+        stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+        turnAway();
+        EXPECT_THAT(taro.dialogs.errors, ElementsAre(notice)) << how;
+
+        taro.Press(IDC_MENU_HOLD);
+        taro.Press(IDC_MENU_HOLD);
+        stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+        EXPECT_EQ(stranger.Heard(taro, KIND_NAK, CMD_MT_NEGOTIATION), 1) << how;
+        EXPECT_EQ(stranger.Heard(taro, KIND_ACK, CMD_MT_RING), 1) << how;
+        EXPECT_THAT(taro.dialogs.OpenQuestions(), IsEmpty()) << how;
+        EXPECT_FALSE(taro.Call().IsCallPeer(stranger.address)) << how;
+        EXPECT_EQ(taro.dialogs.errors.size(), 1U) << how;
+        EXPECT_FALSE(taro.missedPopup.mode) << how;
+        EXPECT_TRUE(TalkTogether(taro, hanako)) << how;
+
+        // The next call asks again.
+        taro.Press(IDC_MENU_END);
+        Connect(taro, hanako);
+        stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+        EXPECT_EQ(taro.dialogs.questions.size(), 1U) << how;
+        taro.Press(IDC_MENU_END);
+    }
+}
+
+// Only one question is on the screen; whoever comes meanwhile is ended without a word and may come again.
+TEST_F(Conference, JoinersAtOnceMakeOneQuestion) {
+    taro.devices.played.clear();
+    std::vector<std::unique_ptr<CStranger>> joiners;
+    for (int joiner = 0; joiner < 10; ++joiner) {
+        joiners.push_back(std::make_unique<CStranger>(gateway, User{Format("joiner%d", joiner), "参加者"}));
+        joiners.back()->conferenceMode = MT_MODE_JOIN;
+        joiners.back()->RingUp(taro, CMD_MT_NEGOTIATION);
+    }
+    EXPECT_EQ(taro.dialogs.questions.size(), 1U);
+    for (int joiner = 1; joiner < 10; ++joiner) EXPECT_EQ(joiners[joiner]->Heard(taro, KIND_ENQ, CMD_MT_END), 1);
+    EXPECT_THAT(taro.dialogs.errors, IsEmpty());
+    EXPECT_THAT(taro.devices.played, IsEmpty());
+
+    taro.AnswerQuestions(false);
+    joiners[1]->RingUp(taro, CMD_MT_NEGOTIATION);
+    EXPECT_THAT(taro.dialogs.OpenQuestions(), ElementsAre(HasSubstr(joiners[1]->address)));
     EXPECT_TRUE(TalkTogether(taro, hanako));
-    taro.Press(IDC_MENU_END);
-    EXPECT_TRUE(IsAtRest(taro));
-    EXPECT_TRUE(IsAtRest(hanako));
+}
+
+// Anybody on the gateway could do this every twenty seconds.
+TEST_F(Conference, JoinerThatTheUserNeverSawLeavesNoTrace) {
+    struct Story {
+        Text how;
+        Task arrive;
+    };
+    const Story stories[] = {
+        {"silent after its Negotiation", [&] { stranger.Send(taro, KIND_ENQ, CMD_MT_NEGOTIATION); }},
+        {"let in and silent after our Talk",
+         [&] {
+             stranger.RingUp(taro, CMD_MT_NEGOTIATION);
+             taro.AnswerQuestions(true);
+             // Its reply watch is taken by a text at once.
+             taro.Logic().OnChatSend(hanako.address, "どうぞ");
+         }},
+    };
+    Connect(taro, jiro);
+    ASSERT_EQ(taro.State(), CALL_STATE_MT_TALKING);
+    for (const auto& [how, arrive] : stories) {
+        gateway.sent.clear();
+        taro.devices.played.clear();
+        stranger.conferenceMode = MT_MODE_JOIN;
+        arrive();
+        Pass(20s);
+        EXPECT_FALSE(taro.Call().IsCallPeer(stranger.address)) << how;
+        EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, CMD_MT_END), 1) << how;
+        EXPECT_THAT(taro.dialogs.errors, IsEmpty()) << how;
+        EXPECT_THAT(taro.devices.played, IsEmpty()) << how;
+        EXPECT_EQ(taro.talk.status, "花子\n次郎\n") << how;
+    }
 }
 
 // It has no pictures of its own, but the window is fitted to the screen as for any other partner.

@@ -155,6 +155,36 @@ TEST_F(Recording, AskedSideAllowsRefusesAndShowsTheMark) {
     EXPECT_TRUE(IsAtRest(taro));
 }
 
+// Whichever side holds, the question goes, and its buttons send nothing afterwards.
+TEST_F(Recording, RequestOnEitherSideOfAHoldIsClosedByIt) {
+    const std::pair<Text, Task> holds[] = {
+        {"our user holds", [&] { taro.Press(IDC_MENU_HOLD); }},
+        {"the partner holds", [&] { stranger.Send(taro, KIND_ENQ, CMD_WAIT); }},
+    };
+    for (const auto& [how, hold] : holds) {
+        stranger.TalkWith(taro);
+        stranger.Send(taro, KIND_ENQ, CMD_RECORDING_NEGO);
+        ASSERT_EQ(taro.recordPopup.mode, POPUP_MODE_RECORD_REQUEST) << how;
+        hold();
+        ASSERT_EQ(taro.State(), CALL_STATE_HOLD) << how;
+        EXPECT_FALSE(taro.recordPopup.mode) << how;
+        taro.Logic().AcceptRecording();
+        taro.Logic().RefuseRecording();
+        EXPECT_FALSE(taro.talk.partnerRecording) << how;
+        taro.Press(IDC_MENU_END);
+    }
+    EXPECT_EQ(stranger.Heard(taro, KIND_ACK, CMD_RECORDING_NEGO) + stranger.Heard(taro, KIND_NAK, CMD_RECORDING_NEGO),
+              0);
+
+    // Our own request goes too.
+    stranger.TalkWith(taro);
+    PressRecord();
+    taro.Press(IDC_MENU_HOLD);
+    EXPECT_FALSE(taro.recordPopup.mode);
+    stranger.Send(taro, KIND_ACK, CMD_RECORDING_NEGO);
+    EXPECT_FALSE(taro.talk.recording);
+}
+
 // The settings cannot change during a call, so what they choose now is what the recorder would find.
 TEST_F(Recording, NothingToRecordIsRefusedBeforeThePartnerHearsOfIt) {
     SetRecordAudioSend(0);

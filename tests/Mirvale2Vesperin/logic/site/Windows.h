@@ -81,6 +81,11 @@ struct CPopup final : CPopupView {
 };
 
 struct CChatWindow final : CChatView {
+    explicit CChatWindow(std::vector<CChatWindow*>& list) : all(list) { all.push_back(this); }
+    ~CChatWindow() override { std::erase(all, this); }
+    CChatWindow(const CChatWindow&) = delete;
+    CChatWindow& operator=(const CChatWindow&) = delete;
+
     void SetParties(const ChatParties& both) override { parties = both; }
     void SetPartnerVersion(std::optional<std::uint32_t> version) override { partnerOnline = version.has_value(); }
     void Show() override { shown = true; }
@@ -88,6 +93,7 @@ struct CChatWindow final : CChatView {
     void AddText(Text text) override { texts.emplace_back(text); }
     void EnableSendButton(bool enable) override { maySend = enable; }
 
+    std::vector<CChatWindow*>& all;  // those that the phone keeps
     ChatParties parties;
     bool partnerOnline = false, shown = false, maySend = true;
     Texts texts;
@@ -125,11 +131,7 @@ struct CDialogs final : CDialogViews {
     void CloseHistory() override {}
     void SetSearchResult(const Texts& entries) override { searchResult = entries; }
     void SetGatewaySearchResult(const std::optional<FoundGateway>& found) override { gatewayResults.push_back(found); }
-    std::unique_ptr<CChatView> CreateChatView() override {
-        auto window = std::make_unique<CChatWindow>();
-        chats.push_back(window.get());
-        return window;
-    }
+    std::unique_ptr<CChatView> CreateChatView() override { return std::make_unique<CChatWindow>(chats); }
 
     // Answers the open questions that nobody waits for, oldest first.
     void Answer(bool yes) {
