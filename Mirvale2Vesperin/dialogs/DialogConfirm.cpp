@@ -1,6 +1,7 @@
 #include "Mirvale2Vesperin/dialogs/DialogConfirm.h"
 
 #include <QPainter>
+#include <QTimer>
 
 #include "Mirvale2Vesperin/mainwindow/PhoneCommands.h"
 #include "MirvaleCommon/controls/SkinText.h"
@@ -16,6 +17,8 @@ constexpr QRect QUESTION = Edges(-200, -105, 197, 19).translated(CENTRE);
 constexpr QRect YES = Edges(-147, 54, -30, 141).translated(CENTRE);
 constexpr QRect NO = Edges(31, 54, 148, 141).translated(CENTRE);
 constexpr int QUESTION_TYPE = 200;  // tenths of a point
+// Long enough for a click that was under way as the question appeared to have landed.
+constexpr int GUARDED_YES_DELAY_MS = 1000;
 
 }  // namespace
 
@@ -41,6 +44,7 @@ CDialogConfirm::CDialogConfirm(QWidget* parent, Text question, Kind kind)
         // Also when the focus has moved to the window itself.
         m_btnNo->setDefault(true);
         m_btnNo->setFocus();
+        m_btnYes->setEnabled(false);
     } else {
         m_btnYes->setFocus();
     }
@@ -50,6 +54,13 @@ void CDialogConfirm::OnRemoteKey(int key) {
     if (!TakesRemoteKeys()) return;
     if (key == REMOTE_KEY_TALK) Press(*m_btnYes);
     if (key == REMOTE_KEY_END) Press(*m_btnNo);
+}
+
+void CDialogConfirm::showEvent(QShowEvent* event) {
+    CSkinnedDialog::showEvent(event);
+    if (m_kind == Kind::Guarded && !m_btnYes->isEnabled()) {
+        QTimer::singleShot(GUARDED_YES_DELAY_MS, this, [this] { m_btnYes->setEnabled(true); });
+    }
 }
 
 void CDialogConfirm::PaintOverSkin(QPainter& painter) {

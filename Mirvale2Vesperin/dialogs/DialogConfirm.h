@@ -10,7 +10,8 @@ class CDialogConfirm final : public CSkinnedDialog {
 public:
     // The user's own questions, such as whether to call, offer はい. A question that somebody else puts, such as
     // whether to let them in, is `guarded`: いいえ is its default and has the focus, and the remote's keys pass it by,
-    // so that only the mouse or a deliberate move to はい says yes.
+    // so that only the mouse or a deliberate move to はい says yes. Its はい is armed only a moment after the question
+    // shows, because the one who puts it chooses when: a click that was meant for the window beneath says nothing.
     enum class Kind { Ordinary, Guarded };
 
     CDialogConfirm(QWidget* parent, Text question, Kind kind = Kind::Ordinary);
@@ -20,6 +21,7 @@ public:
 
 protected:
     void PaintOverSkin(QPainter& painter) override;
+    void showEvent(QShowEvent* event) override;
     bool TakesEnterAndEsc() const override { return true; }
 
 private:

@@ -101,6 +101,29 @@ TEST_F(Notices, ConfirmationTakesMouseKeyboardAndRemoteControl) {
     }
 }
 
+// Somebody else chose the moment at which this question appeared, perhaps under a click meant for another window.
+TEST_F(Notices, GuardedQuestionSaysNoToKeysAndRemoteAndYesOnlyToAClickOnceArmed) {
+    const std::function<void(CDialogConfirm&)> noes[] = {
+        [](auto& box) { Click(box, "はい"); },
+        [](auto& box) { Type(box, Qt::Key_Return); },
+        [](auto& box) { Type(box, Qt::Key_Space); },
+        [](auto& box) { box.OnRemoteKey(REMOTE_KEY_TALK); },
+    };
+    for (const auto& answer : noes) {
+        CDialogConfirm box(&menu, "参加させますか？", CDialogConfirm::Kind::Guarded);
+        Activate(box);
+        answer(box);
+        EXPECT_NE(box.result(), QDialog::Accepted);
+    }
+
+    CDialogConfirm box(&menu, "参加させますか？", CDialogConfirm::Kind::Guarded);
+    Activate(box);
+    ASSERT_TRUE(Eventually([&] { return Button(box, "はい").isEnabled(); }));
+    Click(box, "はい");
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
 TEST_F(Notices, OnlyARecorderErrorCanBeRetriedAndNoMessageIsMarkup) {
     CDialogError plain(&menu, phone, "<img src='x'>", CDialogViews::NO_RETRY);
     plain.show();
