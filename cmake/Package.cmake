@@ -2,9 +2,28 @@
 # program folder with its menu entry and its command, and mirvale-gateway, a site's gateway as a system service.
 
 set(MIRVALE_DEBIAN ${CMAKE_CURRENT_LIST_DIR}/debian)
+set(CPACK_PACKAGE_CONTACT "Mirvale maintainers <maintainers@mirvale.example>")
+set(MIRVALE_PACKAGE_REVISION "" CACHE STRING "A Debian revision N, for packages 2.1.0-N that rebuild 2.1.0; none when empty")
+set(changelog ${MIRVALE_DEBIAN}/changelog)
 set(MIRVALE_CHANGELOG ${PROJECT_BINARY_DIR}/debian/changelog.gz)
-add_custom_command(OUTPUT ${MIRVALE_CHANGELOG} COMMAND gzip -9 -n -c ${MIRVALE_DEBIAN}/changelog > ${MIRVALE_CHANGELOG}
-                   DEPENDS ${MIRVALE_DEBIAN}/changelog COMMENT "Compressing the package changelog")
+if(MIRVALE_PACKAGE_REVISION)
+    # With a revision the packages are no longer native: their changelog has that name, and an entry of its own, a
+    # minute for each revision after the one that it rebuilds.
+    set(CPACK_DEBIAN_PACKAGE_RELEASE ${MIRVALE_PACKAGE_REVISION})
+    execute_process(COMMAND dpkg-parsechangelog -l ${changelog} -STimestamp OUTPUT_VARIABLE stamp
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    math(EXPR stamp "${stamp} + 60 * ${MIRVALE_PACKAGE_REVISION}")
+    execute_process(COMMAND date -u -R -d @${stamp} OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+    file(READ ${changelog} entries)
+    set(changelog ${PROJECT_BINARY_DIR}/debian/changelog)
+    file(WRITE ${changelog} "mirvale (${PROJECT_VERSION}-${MIRVALE_PACKAGE_REVISION}) bookworm; urgency=medium\n\n"
+                            "  * Built again from the source of ${PROJECT_VERSION}.\n\n"
+                            " -- ${CPACK_PACKAGE_CONTACT}  ${date}\n\n${entries}")
+    set(MIRVALE_CHANGELOG ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
+endif()
+add_custom_command(OUTPUT ${MIRVALE_CHANGELOG} COMMAND gzip -9 -n -c ${changelog} > ${MIRVALE_CHANGELOG}
+                   DEPENDS ${changelog} COMMENT "Compressing the package changelog")
 add_custom_target(PackageChangelog ALL DEPENDS ${MIRVALE_CHANGELOG})
 # The gateway's page goes only into its package; the phone's also comes with `cmake --install` (cmake/Desktop.cmake).
 foreach(page MirvaleGateway mirvale)
@@ -31,7 +50,6 @@ endforeach()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mirvale)
 set(CPACK_PACKAGE_VENDOR Kelvor)
-set(CPACK_PACKAGE_CONTACT "Mirvale maintainers <maintainers@mirvale.example>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
