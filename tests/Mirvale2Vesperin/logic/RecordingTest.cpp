@@ -133,7 +133,9 @@ TEST_F(Recording, AskedSideAllowsRefusesAndShowsTheMark) {
 // find. ffmpeg is missing where the phone was installed without what it recommends.
 TEST_F(Recording, WhatCannotBeRecordedIsRefusedBeforeThePartnerHearsOfIt) {
     const CTempFolder noPrograms;
-    const std::string searchPath = std::getenv("PATH");
+    const char* const usualPath = std::getenv("PATH");
+    ASSERT_NE(usualPath, nullptr);
+    const std::string searchPath = usualPath;
     const struct {
         Text why;
         Task makeIt;
