@@ -1,11 +1,16 @@
-# What `cmake --install` adds to the program folder: the menu entry, which also takes mirvale: addresses, and its icon.
+# What `cmake --install` adds to the program folder: the menu entry, which also takes mirvale: addresses, and its icon,
+# and the command `mirvale` with its manual page.
 
-# The entry holds the prefix, which `--prefix` may still change.
+# The entry and the command hold the prefix, which `--prefix` may still change.
 install(CODE "
     set(MIRVALE_INSTALL_FOLDER ${MIRVALE_INSTALL_FOLDER})
     cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE)
-    configure_file(\"${CMAKE_CURRENT_LIST_DIR}/mirvale.desktop.in\" \"${PROJECT_BINARY_DIR}/mirvale.desktop\" @ONLY)")
+    configure_file(\"${CMAKE_CURRENT_LIST_DIR}/mirvale.desktop.in\" \"${PROJECT_BINARY_DIR}/mirvale.desktop\" @ONLY)
+    configure_file(\"${CMAKE_CURRENT_LIST_DIR}/mirvale.in\" \"${PROJECT_BINARY_DIR}/mirvale\" @ONLY)")
 install(FILES ${PROJECT_BINARY_DIR}/mirvale.desktop DESTINATION share/applications)
+# A script rather than a link, so that the phone is started under its own name wherever the command is called from.
+install(PROGRAMS ${PROJECT_BINARY_DIR}/mirvale DESTINATION bin)
+install(FILES ${PROJECT_BINARY_DIR}/debian/mirvale.1.gz DESTINATION share/man/man1)
 
 # The icon as it is drawn, and at each size for desktops that want a picture of the size they show.
 set(MIRVALE_ICON ${PROJECT_SOURCE_DIR}/Mirvale2Vesperin/resources/art/icons/mirvale.svg)

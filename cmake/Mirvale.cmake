@@ -48,6 +48,26 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
 endif()
 add_link_options(LINKER:--as-needed)
 
+# The optimised build is the one that is tested and packaged, so it takes what Debian's own packages are built with:
+# stack protector, FORTIFY, format checks, relro and BIND_NOW, and source paths that the binaries do not keep. PIE is
+# the compiler's default. Debug information is left out, as the packages would strip it.
+option(MIRVALE_DEBIAN_FLAGS "Build with the hardening flags that dpkg-buildflags gives Debian's packages" OFF)
+if(MIRVALE_DEBIAN_FLAGS)
+    find_program(MIRVALE_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+        execute_process(COMMAND env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${MIRVALE_DPKG_BUILDFLAGS} --get ${kind}
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
+                        COMMAND_ERROR_IS_FATAL ANY)
+        separate_arguments(flags UNIX_COMMAND "${flags}")
+        list(REMOVE_ITEM flags -g)
+        if(kind STREQUAL LDFLAGS)
+            add_link_options(${flags})
+        else()
+            add_compile_options(${flags})
+        endif()
+    endforeach()
+endif()
+
 if(MIRVALE_SANITIZERS)
     add_compile_options(-fsanitize=${MIRVALE_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
@@ -124,6 +144,12 @@ function(mirvale_test name)
         set(limits TIMEOUT 180)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${limits})
+endfunction()
+
+# mirvale_resources(<target> <name> ...), as qt_add_resources takes them. The resources carry no times: those of their
+# files differ between two checkouts of one commit, and so would the binaries.
+function(mirvale_resources target name)
+    qt_add_resources(${target} ${name} ${ARGN} OPTIONS --format-version 1)
 endfunction()
 
 # mirvale_benchmark(<name> [FOLDERS ...] [SOURCES ...] [LINK ...])

@@ -1,10 +1,12 @@
 #include "MirvaleSocket/recording/RecordComm.h"
 
+#include "MirvaleSocket/recording/MencoderProtocol.h"
 #include "MirvaleSocket/recording/RecordFinisher.h"
 #include "MirvaleSocket/recording/SegmentWriter.h"
 #include "MirvaleSocket/recording/TimingLog.h"
 #include "platform/Folders.h"
 #include "platform/MessageThread.h"
+#include "platform/Process.h"
 #include "shared/Settings.h"
 
 namespace mirvale {
@@ -91,7 +93,7 @@ private:
 };
 
 CRecordComm::CRecordComm(CClock& clock, RecordStatusHandler onStatus, const Path& programFolder)
-    : m_clock(clock), m_onStatus(std::move(onStatus)) {
+    : m_clock(clock), m_programFolder(programFolder), m_onStatus(std::move(onStatus)) {
     const auto report = [this](RecordStatus status, std::optional<std::string> text) {
         m_mailbox.Post([this, status, text = std::move(text)] { m_onStatus(status, text); });
     };
@@ -125,6 +127,10 @@ void CRecordComm::PostRestart(int retryCode) {
 
 bool CRecordComm::IsReady() const {
     return m_worker->IsReady();
+}
+
+bool CRecordComm::FindsEncoder() const {
+    return FindProgram(m_programFolder, FFMPEG_NAME).has_value();
 }
 
 void CRecordComm::SetRecordingTime(int minutes) {

@@ -29,6 +29,9 @@ public:
     // False while the recorder process is unusable, so that a start would be refused with RECORD_STATUS_NOT_READY. It
     // tells what the recorder thread knew when it last finished a message.
     bool IsReady() const;
+    // False while ffmpeg, which encodes the pictures and joins the parts of every recording, cannot be found. It is
+    // looked for at each call, so that one installed meanwhile is found.
+    bool FindsEncoder() const;
 
     // The length of a segment; 0 for no limit.
     void SetRecordingTime(int minutes);
@@ -44,6 +47,7 @@ private:
     class CWorker;
 
     CClock& m_clock;
+    Path m_programFolder;
     RecordStatusHandler m_onStatus;
     PerStream<bool> m_bCopy{};
     CMailbox m_mailbox;

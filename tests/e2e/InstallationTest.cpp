@@ -59,7 +59,7 @@ TEST(ProgramFiles, FindTheirLibrariesInTheirOwnFolderOnlyAndTheUpdaterAndGateway
     EXPECT_GE(elfFiles, 10);
 }
 
-TEST_F(Installation, GivesAPhoneThatRunsOnItsOwnAndAMenuEntryThatTakesAddresses) {
+TEST_F(Installation, GivesAPhoneThatRunsOnItsOwnACommandAndAMenuEntryThatTakeAddresses) {
     const Path prefix = TestHome() / "My Programs";
     const Path folder = prefix / "lib/mirvale";
     CChildProcess install(MIRVALE_CMAKE, {"--install", ProgramFolder().parent_path(), "--prefix", prefix});
@@ -78,6 +78,7 @@ TEST_F(Installation, GivesAPhoneThatRunsOnItsOwnAndAMenuEntryThatTakesAddresses)
     for (const char* name : {"Mirvale2UpdWan", "KVRecordingProc", "ff.sh", "libMirvaleChecker.so"}) {
         EXPECT_TRUE(exists(folder / name)) << name;
     }
+    EXPECT_TRUE(exists(prefix / "share/man/man1/mirvale.1.gz"));
     // A site's program, which needs nothing of the phone's.
     EXPECT_TRUE(exists(prefix / "bin/MirvaleGateway"));
     EXPECT_FALSE(exists(folder / "MirvaleGateway"));
@@ -91,6 +92,7 @@ TEST_F(Installation, GivesAPhoneThatRunsOnItsOwnAndAMenuEntryThatTakesAddresses)
     CPhone& taro = site.AddPhone(TARO);
     CPhone& hanako = site.AddPhone(HANAKO);
     taro.SetProgramFolder(folder);
+    taro.SetCommand(prefix / "bin/mirvale");
     hanako.SetProgramFolder(folder);
     // As an earlier version left it.
     std::filesystem::permissions(taro.Profile().DataFolder(), std::filesystem::perms(0755));

@@ -150,6 +150,8 @@ std::optional<Text> CRecordingControl::WhyNotRecord() const {
         return TextOf(RECORD_STATUS_NO_STREAM);
     }
     if (!m_pRecordComm->IsReady()) return TextOf(RECORD_STATUS_NOT_READY);
+    // Without ffmpeg the recording could be neither encoded nor joined, which the recorder would tell only at its end.
+    if (!m_pRecordComm->FindsEncoder()) return TextOf(RECORD_STATUS_MUX_START_FAILED);
     return std::nullopt;
 }
 

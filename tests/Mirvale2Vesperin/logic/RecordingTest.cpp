@@ -185,19 +185,37 @@ TEST_F(Recording, RequestOnEitherSideOfAHoldIsClosedByIt) {
     EXPECT_FALSE(taro.talk.recording);
 }
 
-// The settings cannot change during a call, so what they choose now is what the recorder would find.
-TEST_F(Recording, NothingToRecordIsRefusedBeforeThePartnerHearsOfIt) {
-    SetRecordAudioSend(0);
-    for (const int permit : {0, 1}) {
-        stranger.recordPermit = permit;
-        stranger.TalkWith(taro);
-        PressRecord();
-        EXPECT_THAT(taro.dialogs.errors, ElementsAre("設定画面の、録画の設定を選択してください。")) << permit;
-        EXPECT_FALSE(taro.talk.recording || taro.recordPopup.mode || taro.talk.disabled[IDC_TALK_RECORD]) << permit;
-        for (const auto command : {CMD_RECORDING_NEGO, CMD_RECORDING_START})
-            EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, command), 0) << permit;
-        taro.Press(IDC_MENU_END);
-        taro.dialogs.errors.clear();
+// Neither the settings nor the programs can change during a call, so what they allow now is what the recorder would
+// find. ffmpeg is missing where the phone was installed without what it recommends.
+TEST_F(Recording, WhatCannotBeRecordedIsRefusedBeforeThePartnerHearsOfIt) {
+    const CTempFolder noPrograms;
+    const char* const usualPath = std::getenv("PATH");
+    ASSERT_NE(usualPath, nullptr);
+    const std::string searchPath = usualPath;
+    const struct {
+        Text why;
+        Task makeIt;
+        Text refusal;
+    } reasons[] = {
+        {"nothing chosen", [] { SetRecordAudioSend(0); }, "設定画面の、録画の設定を選択してください。"},
+        {"no ffmpeg", [&] { setenv("PATH", noPrograms.Get().c_str(), 1); },
+         "録画の起動に失敗しました。Mirvaleを再起動してください。"},
+    };
+    for (const auto& [why, makeIt, refusal] : reasons) {
+        for (const int permit : {0, 1}) {
+            stranger.recordPermit = permit;
+            stranger.TalkWith(taro);
+            makeIt();
+            PressRecord();
+            SetRecordAudioSend(1);
+            setenv("PATH", searchPath.c_str(), 1);
+            EXPECT_THAT(taro.dialogs.errors, ElementsAre(refusal)) << why << permit;
+            EXPECT_FALSE(taro.talk.recording || taro.recordPopup.mode || taro.talk.disabled[IDC_TALK_RECORD]) << why;
+            for (const auto command : {CMD_RECORDING_NEGO, CMD_RECORDING_START})
+                EXPECT_EQ(stranger.Heard(taro, KIND_ENQ, command), 0) << why << permit;
+            taro.Press(IDC_MENU_END);
+            taro.dialogs.errors.clear();
+        }
     }
 }
 

@@ -53,7 +53,8 @@ Path CPhone::CopyProgramFolder() {
 }
 
 CChildProcess& CPhone::Launch(const std::vector<std::string>& arguments) {
-    return m_listProcess.emplace_back(m_programFolder / "Mirvale2Vesperin", arguments, m_variables);
+    const Path program = m_command.empty() ? m_programFolder / "Mirvale2Vesperin" : m_command;
+    return m_listProcess.emplace_back(program, arguments, m_variables);
 }
 
 void CPhone::Start() {

@@ -27,6 +27,8 @@ public:
     // From now on it runs from a copy of the program folder, which a test may change. Returns the copy.
     Path CopyProgramFolder();
     void SetProgramFolder(const Path& folder) { m_programFolder = folder; }
+    // Started by this command, such as an installed one, rather than from the program folder.
+    void SetCommand(const Path& command) { m_command = command; }
     // Added to the environment of later starts.
     void SetVariable(const std::string& name, const std::string& value) { m_variables[name] = value; }
     // Does not wait. While one runs, this is a second instance. The process lives as long as this object.
@@ -98,6 +100,7 @@ private:
     CTestLoudspeaker& m_bell;
     CTestMicrophone& m_microphone;
     Path m_programFolder;
+    Path m_command;
     Environment m_variables;
     std::list<CChildProcess> m_listProcess;
 };
