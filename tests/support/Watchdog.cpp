@@ -11,12 +11,11 @@
 #include <cstdlib>
 #include <list>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/Processes.h"
 #include "tests/support/TestHome.h"
-
-extern char** environ;
 
 namespace mirvale::test {
 namespace {
@@ -45,6 +44,24 @@ std::string CurrentTest() {
     return currentTest;
 }
 
+// What the watchdog needs of the environment, taken before the tests begin: a test changes its variables.
+struct Watch {
+    std::chrono::seconds limit;
+    std::string timeout;  // the program
+    std::string path;     // the search path for the debugger, as a variable
+    Path temporary;
+};
+
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string program = folder + '/' + name;
+        if (access(program.c_str(), X_OK) == 0) return program;
+    }
+    return name;
+}
+
 struct Debugger {
     pid_t target;
     Path output;
@@ -52,7 +69,7 @@ struct Debugger {
 };
 
 // gdb, ended by `timeout` where it gets stuck. It fetches no symbols from the network, and writes only to the file.
-pid_t StartDebugger(pid_t target, const Path& output, Millis limit) {
+pid_t StartDebugger(const Watch& watch, pid_t target, const Path& output, Millis limit) {
     const std::string seconds = std::to_string(std::max<long long>(1, limit.count() / 1000));
     const std::string process = std::to_string(target);
     const char* arguments[] = {"timeout",
@@ -73,23 +90,27 @@ pid_t StartDebugger(pid_t target, const Path& output, Millis limit) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const char* variables[] = {watch.path.c_str(), "LC_ALL=C", nullptr};
     pid_t pid = -1;
-    if (posix_spawnp(&pid, "timeout", &actions, nullptr, const_cast<char**>(arguments), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, watch.timeout.c_str(), &actions, nullptr, const_cast<char**>(arguments),
+                    const_cast<char**>(variables)) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 
 // Each process's stacks after its command line, in the order given.
-void PrintStacks(const std::vector<pid_t>& processes) {
-    const CTempFolder folder;
+void PrintStacks(const Watch& watch, const std::vector<pid_t>& processes) {
+    std::string folder = watch.temporary / "mirvale-stacks-XXXXXX";
+    if (!mkdtemp(folder.data())) folder = watch.temporary;
     const Millis deadline = SystemClock().Now() + STACKS_BUDGET;
     std::vector<Debugger> debuggers;
-    for (const pid_t process : processes) debuggers.push_back({process, folder.Get() / std::to_string(process)});
+    for (const pid_t process : processes) debuggers.push_back({process, Path(folder) / std::to_string(process)});
 
     std::list<Debugger*> running;
     for (auto next = debuggers.begin(); next != debuggers.end() || !running.empty();) {
         while (next != debuggers.end() && std::ssize(running) < DEBUGGERS_AT_ONCE && SystemClock().Now() < deadline) {
-            next->pid = StartDebugger(next->target, next->output, deadline - SystemClock().Now());
+            next->pid = StartDebugger(watch, next->target, next->output, deadline - SystemClock().Now());
             if (next->pid > 0) running.push_back(&*next);
             ++next;
         }
@@ -103,17 +124,19 @@ void PrintStacks(const std::vector<pid_t>& processes) {
         const std::string stacks = FileContent(debugger.output);
         std::fputs(stacks.empty() ? "(none: no time was left for them)\n" : stacks.c_str(), stderr);
     }
+    std::error_code ignored;
+    if (folder != watch.temporary) std::filesystem::remove_all(folder, ignored);
 }
 
-[[noreturn]] void Expire(std::chrono::seconds limit) {
+[[noreturn]] void Expire(const Watch& watch) {
     const std::string test = CurrentTest();
     std::fprintf(stderr,
                  "\n%s has run for its limit of %lld s. The stacks of its threads and of the processes that it "
                  "started follow.\n",
-                 test.c_str(), static_cast<long long>(limit.count()));
+                 test.c_str(), static_cast<long long>(watch.limit.count()));
     std::vector<pid_t> processes = Descendants(getpid());
     processes.insert(processes.begin(), getpid());
-    PrintStacks(processes);
+    PrintStacks(watch, processes);
     for (const pid_t process : Descendants(getpid())) kill(process, SIGKILL);
     std::fprintf(stderr, "\n[  FAILED  ] %s ran out of time\n", test.c_str());
     std::fflush(nullptr);
@@ -130,9 +153,11 @@ void StartWatchdog() {
     testing::UnitTest::GetInstance()->listeners().Append(std::make_unique<CTestNamer>().release());
     // Where the system lets a process be examined only by its ancestors, this one is examined by its own child.
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
-    std::thread([limit = std::chrono::seconds(seconds)] {
-        std::this_thread::sleep_for(limit);
-        Expire(limit);
+    const char* path = std::getenv("PATH");
+    std::thread([watch = Watch{std::chrono::seconds(seconds), FindProgram("timeout"),
+                               std::string("PATH=") + (path ? path : ""), std::filesystem::temp_directory_path()}] {
+        std::this_thread::sleep_for(watch.limit);
+        Expire(watch);
     }).detach();
 }
 
