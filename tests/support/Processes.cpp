@@ -45,11 +45,12 @@ bool AwaitEnd(pid_t child, Millis limit) {
     return TEMP_FAILURE_RETRY(waitpid(child, nullptr, WNOHANG)) != 0;
 }
 
-void EndForGood(pid_t child, Millis grace) {
+bool EndForGood(pid_t child, Millis grace) {
     kill(child, SIGTERM);
-    if (AwaitEnd(child, grace)) return;
+    if (AwaitEnd(child, grace)) return false;
     kill(child, SIGKILL);
     TEMP_FAILURE_RETRY(waitpid(child, nullptr, 0));
+    return true;
 }
 
 bool HasEnded(pid_t process) {

@@ -12,8 +12,9 @@ namespace mirvale::test {
 
 // Waits at most `limit` for a child of this process to end, and reaps it. False while it still runs.
 bool AwaitEnd(pid_t child, Millis limit);
-// Asks a child to end and kills it when it has not ended within `grace`. Returns once it is gone.
-void EndForGood(pid_t child, Millis grace);
+// Asks a child to end and kills it when it has not ended within `grace`. Returns once it is gone, and whether it had
+// to be killed.
+bool EndForGood(pid_t child, Millis grace);
 
 // Gone, or ended and waiting for its parent to reap it.
 bool HasEnded(pid_t process);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/Descriptor.h"
@@ -51,7 +52,9 @@ CTestDisplay::CTestDisplay(int width, int height) {
 // has not ended in a while is killed.
 CTestDisplay::~CTestDisplay() {
     constexpr Millis GRACE = 5s;
-    EndForGood(m_nPid, GRACE);
+    if (EndForGood(m_nPid, GRACE))
+        std::fprintf(stderr, "Xvfb %s had not ended %lld s after SIGTERM, and was killed.\n", m_strName.c_str(),
+                     static_cast<long long>(GRACE.count() / 1000));
 }
 
 }  // namespace mirvale::test

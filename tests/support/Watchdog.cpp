@@ -56,7 +56,7 @@ std::string FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path ? path : "/usr/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string program = folder + '/' + name;
+        const Path program = Path(folder) / name;
         if (access(program.c_str(), X_OK) == 0) return program;
     }
     return name;
@@ -105,6 +105,7 @@ void PrintStacks(const Watch& watch, const std::vector<pid_t>& processes) {
     if (!mkdtemp(folder.data())) folder = watch.temporary;
     const Millis deadline = SystemClock().Now() + STACKS_BUDGET;
     std::vector<Debugger> debuggers;
+    debuggers.reserve(processes.size());
     for (const pid_t process : processes) debuggers.push_back({process, Path(folder) / std::to_string(process)});
 
     std::list<Debugger*> running;

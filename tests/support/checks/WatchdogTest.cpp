@@ -16,7 +16,7 @@ constexpr Text HEADER = "--- Stacks of process ";
 std::string StacksOf(const std::string& output, const std::string& command) {
     for (std::size_t start = output.find(HEADER); start != std::string::npos;) {
         const std::size_t end = output.find(HEADER, start + 1);
-        const std::string block = output.substr(start, end == std::string::npos ? end : end - start);
+        std::string block = output.substr(start, end == std::string::npos ? end : end - start);
         if (block.substr(0, block.find('\n')).find(command) != std::string::npos) return block;
         start = end;
     }
