@@ -99,8 +99,9 @@ Rows MeasureIdle() {
 }
 
 Rows MeasureCall() {
-    constexpr int CALLS = 7;
-    constexpr int READINGS_PER_CALL = 3;
+    // A call's first readings can stand some milliseconds above the rest, so its median wants a few more after them.
+    constexpr int CALLS = 6;
+    constexpr int READINGS_PER_CALL = 5;
     CStage stage(2);
     stage.StartPhones();
     stage.Call(1);
