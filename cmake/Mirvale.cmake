@@ -137,11 +137,11 @@ function(mirvale_test name)
     endif()
     if(HEAVY IN_LIST ARGN AND MIRVALE_SANITIZERS MATCHES thread)
         # Each of its programs runs several times slower under the thread sanitizer.
-        set(limits TIMEOUT 600 PROCESSORS 4)
+        mirvale_time_limit(limits 600 PROCESSORS 4)
     elseif(HEAVY IN_LIST ARGN)
-        set(limits TIMEOUT 600 PROCESSORS 2)
+        mirvale_time_limit(limits 600 PROCESSORS 2)
     else()
-        set(limits TIMEOUT 180)
+        mirvale_time_limit(limits 180)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${limits})
 endfunction()
@@ -150,6 +150,14 @@ endfunction()
 # files differ between two checkouts of one commit, and so would the binaries.
 function(mirvale_resources target name)
     qt_add_resources(${target} ${name} ${ARGN} OPTIONS --format-version 1)
+endfunction()
+
+# mirvale_time_limit(<variable> <seconds> [PROPERTY VALUE ...]) sets the variable to the test properties for a test of
+# ours that may run that long, followed by the others given. At its limit the test prints the stacks of all its
+# processes and fails; ctest, which would kill it without a word, waits 90 s longer.
+function(mirvale_time_limit variable seconds)
+    math(EXPR ctest_limit "${seconds} + 90")
+    set(${variable} TIMEOUT ${ctest_limit} ENVIRONMENT MIRVALE_TEST_TIME_LIMIT=${seconds} ${ARGN} PARENT_SCOPE)
 endfunction()
 
 # mirvale_benchmark(<name> [FOLDERS ...] [SOURCES ...] [LINK ...])

@@ -42,16 +42,22 @@ double TimeStart(CPhone& phone) {
     return time;
 }
 
-// Between the outputs of the sound server, so a sound card's own buffers would come on top.
-double MouthToEar(CStage& stage) {
+// Between the outputs of the sound server, so a sound card's own buffers would come on top. The buffers settle as a
+// call begins: the readings of one call hardly differ, while those of two calls can, so a figure takes several calls.
+std::vector<double> MouthToEar(CStage& stage, int readings) {
     std::vector<double> delays;
-    for (int round = 0; round < ROUNDS; ++round) {
+    for (int reading = 0; reading < readings; ++reading) {
         const std::optional<Millis> delay = stage.Taro().Microphone().MeasureDelayTo(stage.Phone(1).Loudspeaker());
         if (!delay) throw std::runtime_error("a sound did not arrive");
         delays.push_back(static_cast<double>(delay->count()));
     }
     stage.Taro().Microphone().Hum(stage.Taro().Who().hertz);
-    return Median(delays);
+    return delays;
+}
+
+double Spread(const std::vector<double>& values) {
+    const auto [least, most] = std::ranges::minmax(values);
+    return most - least;
 }
 
 }  // namespace
@@ -93,22 +99,39 @@ Rows MeasureIdle() {
 }
 
 Rows MeasureCall() {
+    // A call's first readings can stand some milliseconds above the rest, so its median wants a few more after them.
+    constexpr int CALLS = 6;
+    constexpr int READINGS_PER_CALL = 5;
     CStage stage(2);
     stage.StartPhones();
     stage.Call(1);
     const double load = stage.TarosCpuLoad(20s);
-    return {{"memory, two-party call", 65, CStage::Megabytes(stage.Taro().Process().Pid()), "MB", 1},
-            {"CPU, two-party call", 4, load, "%", 1, "with drawing the virtual camera's pictures"},
-            {"microphone to loudspeaker", DELAY_GOAL_MS, MouthToEar(stage), "ms"}};
+    Rows rows{{"memory, two-party call", 65, CStage::Megabytes(stage.Taro().Process().Pid()), "MB", 1},
+              {"CPU, two-party call", 4, load, "%", 1, "with drawing the virtual camera's pictures"}};
+
+    std::vector<double> calls;
+    double withinACall = 0;
+    for (int call = 0; call < CALLS; ++call) {
+        if (call > 0) stage.Call(1);
+        const std::vector<double> delays = MouthToEar(stage, READINGS_PER_CALL);
+        calls.push_back(Median(delays));
+        withinACall = std::max(withinACall, Spread(delays));
+        stage.HangUp(1);
+    }
+    const auto [least, most] = std::ranges::minmax(calls);
+    rows.push_back({"microphone to loudspeaker", DELAY_GOAL_MS, Median(calls), "ms", 0,
+                    Format("median of %d calls, %.0f to %.0f; %.0f within a call", CALLS, least, most, withinACall)});
+    return rows;
 }
 
+// The same call throughout, so its delay at first is the measure of what it gains.
 Rows MeasureLongCall() {
     CStage stage(2);
     stage.StartPhones();
     stage.Call(1);
-    const double atFirst = MouthToEar(stage);
+    const double atFirst = Median(MouthToEar(stage, ROUNDS));
     Pass(10min);
-    return {{"microphone to loudspeaker after ten minutes", DELAY_GOAL_MS, MouthToEar(stage), "ms", 0,
+    return {{"microphone to loudspeaker after ten minutes", DELAY_GOAL_MS, Median(MouthToEar(stage, ROUNDS)), "ms", 0,
              Format("%.0f ms at first", atFirst)}};
 }
 

@@ -107,6 +107,12 @@ void CStage::Invite(std::size_t number) {
     for (std::size_t member = 1; member < number; ++member) Phone(member).Window("確認").Press("Return");
 }
 
+void CStage::HangUp(std::size_t number) {
+    Taro().PressRemoteKey(REMOTE_KEY_END);
+    Check(Taro().Talk().Vanishes() && Phone(number).Talk().Vanishes(), "the end of the call");
+    Pass(SETTLING_TIME);
+}
+
 void CStage::LetAnswer(CPhone& other) {
     Check(other.CallPopup().Appears(), "the call to come in");
     other.PressRemoteKey(REMOTE_KEY_TALK);

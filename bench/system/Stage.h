@@ -49,6 +49,8 @@ public:
     // Each returns when Taro and the other hear and see each other.
     void Call(std::size_t number);
     void Invite(std::size_t number);
+    // By Taro's remote control; returns when both are back at rest.
+    void HangUp(std::size_t number);
 
     // Of a program on Taro's desktop. It shares pages with that desktop and the sound server, and with nothing else.
     static double Megabytes(int pid);

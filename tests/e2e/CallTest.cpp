@@ -43,6 +43,14 @@ TEST_F(Call, TwoPeopleSeeAndHearEachOtherHangUpAndCallAgain) {
 }
 
 TEST_F(Call, UnpluggedSoundDevicesGiveWayToTheDefaultOnesUntilTheyAreBack) {
+    // The server's defaults are devices of the room that no phone has chosen, so that what each of them carries tells
+    // which of Hanako's streams went there. Had Taro's been the defaults, his loudspeaker would get his voice by both
+    // of Hanako's streams at once, and at some delays the two cancel out.
+    constexpr int ROOM_HERTZ = 2100;
+    CTestLoudspeaker& room = site.Sound().AddLoudspeaker("Room loudspeaker");
+    site.Sound().AddMicrophone("Room microphone").Hum(ROOM_HERTZ);
+    site.Sound().MakeDefault("Room loudspeaker");
+    site.Sound().MakeDefault("Room microphone");
     const std::string loudspeaker = hanako.Profile().Get("PLAY_DEVICE");
     const std::string microphone = hanako.Profile().Get("REC_DEVICE");
     taro.Call(hanako);
@@ -52,11 +60,12 @@ TEST_F(Call, UnpluggedSoundDevicesGiveWayToTheDefaultOnesUntilTheyAreBack) {
         EXPECT_EQ(std::ranges::count_if(streams, [](auto stream) { return stream["media.role"] == "phone"; }), 2);
     }
 
-    // The server's default devices are Taro's, which were plugged in first: Hanako's phone now plays Taro's voice to
-    // Taro's loudspeaker and sends Taro's microphone back.
     site.Sound().Unplug(loudspeaker);
     site.Sound().Unplug(microphone);
-    EXPECT_TRUE(taro.Hears(taro));
+    // Hanako's phone plays Taro's voice in the room, and sends Taro what the room's microphone hears.
+    EXPECT_TRUE(room.Hears(TARO.hertz));
+    taro.Loudspeaker().Forget();
+    EXPECT_TRUE(taro.Loudspeaker().Hears(ROOM_HERTZ));
 
     site.Sound().Replug(loudspeaker);
     site.Sound().Replug(microphone);

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/Descriptor.h"
+#include "tests/support/Processes.h"
 
 namespace mirvale::test {
 
@@ -22,7 +24,8 @@ CTestDisplay::CTestDisplay(int width, int height) {
 
     m_nPid = fork();
     if (m_nPid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // It can miss a SIGTERM (below), and would then outlive a test that crashed by minutes.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         // It complains of every display number that it finds taken.
         dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
         execlp("Xvfb", "Xvfb", "-displayfd", writer.c_str(), "-screen", "0", screen.c_str(), "-dpi", "96", "-nolisten",
@@ -45,9 +48,13 @@ CTestDisplay::CTestDisplay(int width, int height) {
     }
 }
 
+// Xvfb can miss a SIGTERM and sleep on until its next timer, minutes away; a second one ends it at once. So one that
+// has not ended in a while is killed.
 CTestDisplay::~CTestDisplay() {
-    kill(m_nPid, SIGTERM);
-    waitpid(m_nPid, nullptr, 0);
+    constexpr Millis GRACE = 5s;
+    if (EndForGood(m_nPid, GRACE))
+        std::fprintf(stderr, "Xvfb %s had not ended %lld s after SIGTERM, and was killed.\n", m_strName.c_str(),
+                     static_cast<long long>(GRACE.count() / 1000));
 }
 
 }  // namespace mirvale::test

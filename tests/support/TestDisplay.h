@@ -15,6 +15,7 @@ public:
 
     // The value for DISPLAY.
     const std::string& Name() const { return m_strName; }
+    int Pid() const { return m_nPid; }
 
 private:
     int m_nPid = -1;

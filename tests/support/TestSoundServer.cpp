@@ -232,6 +232,15 @@ CTestMicrophone& CTestSoundServer::AddMicrophone(const std::string& name) {
     return m_listMicrophone.emplace_back(m_server, sink);
 }
 
+void CTestSoundServer::MakeDefault(const std::string& name) {
+    const std::string& sink = m_mapSink.at(name);
+    if (m_mapLoudspeaker.contains(name)) {
+        Pactl({"set-default-sink", sink.c_str()});
+    } else {
+        Pactl({"set-default-source", (sink + "_source").c_str()});
+    }
+}
+
 void CTestSoundServer::Unplug(const std::string& name) {
     // The newest first: a microphone's source stands on its feed.
     while (m_mapModules.contains(name)) {

@@ -81,6 +81,8 @@ public:
     CTestLoudspeaker& AddLoudspeaker(const std::string& name);
     // A microphone is fed through an output, which the lists show too, as "Feed of <name>".
     CTestMicrophone& AddMicrophone(const std::string& name);
+    // The server's default output or input from now on, in place of the first.
+    void MakeDefault(const std::string& name);
     // Removes every device of that name.
     void Unplug(const std::string& name);
     // Brings them back as they were, under the same names on the server.
