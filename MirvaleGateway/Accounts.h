@@ -23,9 +23,12 @@ void StoreAccount(const Path& path, const std::string& address, Account account)
 // The file as a running gateway sees it, on the gateway's thread.
 class CAccountFile {
 public:
+    // Starts with the lines that can be used and logs each other one with its number; throws when the file cannot be
+    // read.
     explicit CAccountFile(Path path);
 
-    // Follows changes to the file. While it is unreadable or faulty, the last good accounts stay in force.
+    // Follows changes to the file. While it is unreadable, or has no line that can be used, the last good accounts stay
+    // in force.
     const Accounts& Current();
     // Reads the file now, changed or not, and says so in the log.
     void Reread();

@@ -55,8 +55,11 @@ void Serve(const CommandLine& line) {
     const auto& [host, port] = line.listen;
     server.Listen(line.listen, control);
     server.Listen({host, PORT_NEWS}, news);
-    server.ListenForDatagrams({host, PORT_NEGO}, [&line](const ReceivedDatagram& datagram) {
-        return AnswerDiscovery(datagram, line.listen.port);
+    CDiscoveryPace pace;
+    server.ListenForDatagrams({host, PORT_NEGO}, [&line, &pace](const ReceivedDatagram& datagram) {
+        Bytes answer = AnswerDiscovery(datagram, line.listen.port);
+        if (!answer.empty() && !pace.MayAnswer(datagram.source.host, SystemClock().Now())) answer.clear();
+        return answer;
     });
     // Only once it can work, so that one that cannot says why in one line.
     LogLine("started with " + Counted(accounts.Current().size(), "account") + " from " + line.accounts.string());

@@ -2,10 +2,12 @@
 
 #include <csignal>
 
+#include "platform/server/PasswordHash.h"
 #include "shared/Address.h"
 #include "tests/MirvaleGateway/ClientRecords.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestGateway.h"
+#include "tests/support/Wait.h"
 
 namespace mirvale::test {
 namespace {
@@ -99,6 +101,26 @@ TEST(GatewayProgram, OutlivesASpoiltAccountFileComesBackAfterACrashAndEndsOnASig
     EXPECT_EQ(gateway.Process().ExitCode(), 0);
 }
 
+TEST(GatewayProgram, StartsAndRereadsWithTheGoodLinesOfAHandEditedAccountFile) {
+    CTestGateway gateway;
+    gateway.AddUser(TARO, "太郎");
+    const std::string taro = FileContent(gateway.AccountsPath());
+    const std::string hanako = HANAKO + "\t花子\t" + CPasswordHash(CTestGateway::PASSWORD, 1).ToText() + '\n';
+    PutFile(gateway.AccountsPath(), taro + HANAKO + "\t花子\tpbkdf2-sha256$1$00\n");
+    gateway.Restart();
+    EXPECT_TRUE(IsWelcomed(Dial(gateway, TARO)));
+    EXPECT_FALSE(IsWelcomed(Dial(gateway, HANAKO)));
+    EXPECT_THAT(gateway.Process().Output(), HasSubstr(gateway.AccountsPath().string() +
+                                                      ", line 2: the password hash is damaged; the line is left out"));
+
+    // Read again while it runs, a new bad line is left out in the same way and the mended one counts.
+    PutFile(gateway.AccountsPath(), "taro\n" + taro + hanako);
+    ASSERT_TRUE(Eventually([&] { return IsWelcomed(Dial(gateway, HANAKO)); }));
+    EXPECT_TRUE(IsWelcomed(Dial(gateway, TARO)));
+    EXPECT_THAT(gateway.Process().Output(), HasSubstr(", line 1: expected address, name and password hash"));
+    EXPECT_THAT(gateway.Process().Output(), HasSubstr("read 2 accounts from"));
+}
+
 // Every answer is larger than its question, so whatever is not a question exactly as a phone asks it stays unanswered.
 TEST(GatewayProgram, TellsEachMediaSocketItsAddressAndIgnoresOtherDatagrams) {
     const CTestGateway gateway;
@@ -167,7 +189,6 @@ TEST(GatewayProgram, SaysInOneLineWhyItCannotWork) {
         {{"--accounts", good, "--port", "65537"}, "--port takes"},
         {{"--accounts", good, "--options", "r"}, "--options takes"},
         {{"--accounts", TestHome() / "missing"}, "cannot read"},
-        {{"--accounts", bad}, "line 2"},
         {{"--accounts", good, "--listen", "here"}, "not an IPv4 address"},
         {{"--accounts", good, "--listen", running.Host()}, "TCP port 9000"},
         {{"add-user", "--accounts", good, TARO}, "an address and a name"},

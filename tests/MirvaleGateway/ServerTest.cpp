@@ -72,6 +72,26 @@ TEST(LanSearch, AGatewayOnAllAddressesNamesTheOneThatReachesIt) {
     }
 }
 
+TEST(DiscoveryPace, AnswersEachSourceABoundedNumberOfTimesASecond) {
+    CDiscoveryPace pace;
+    const Millis start = 1h;
+    const auto answered = [&](const std::string& source, int asked, Millis at) {
+        int count = 0;
+        for (int question = 0; question < asked; ++question) count += pace.MayAnswer(source, at) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(answered("192.0.2.1", 100, start), CDiscoveryPace::BURST);
+    EXPECT_EQ(answered("192.0.2.2", 1, start), 1);
+    EXPECT_EQ(answered("192.0.2.1", 100, start + 1s), CDiscoveryPace::PER_SECOND);
+
+    // Forged sources without end do not make it forget one that has not paid off.
+    for (std::size_t source = 0; source < 2 * CDiscoveryPace::MOST_SOURCES; ++source) {
+        pace.MayAnswer("10.0." + std::to_string(source), start + 1s);
+    }
+    EXPECT_EQ(answered("192.0.2.1", 1, start + 1s), 0);
+    EXPECT_EQ(answered("192.0.2.1", 100, start + 10s), CDiscoveryPace::BURST);
+}
+
 TEST(PasswordHash, ARememberedMatchLetsNoOtherPasswordAndNoOtherAccountIn) {
     const CPasswordHash taro("one", 2);
     const CPasswordHash jiro("two", 2);
