@@ -43,10 +43,12 @@ void Serve(const CommandLine& line) {
     // As a service manager's reload asks.
     server.StopOnSignals([&accounts] { accounts.Reread(); });
 
-    // Trying passwords takes at most a quarter of the processors, and never more than four, whoever guesses: the rest
-    // is for relaying. A password that matched before needs no worker.
-    constexpr unsigned MOST_WORKERS = 4;
-    CPasswordWorkers workers(std::clamp(std::thread::hardware_concurrency() / 4, 1U, MOST_WORKERS),
+    // Passwords of accounts that exist, from addresses that have not failed, may take all processors but the one that
+    // relays, as they must after a restart, when a whole site logs in again. Other tries take at most a quarter of the
+    // processors, and never more than four, whoever guesses. A password that matched before needs no worker.
+    constexpr unsigned MOST_UNTRUSTED_WORKERS = 4;
+    const unsigned processors = UsableProcessors();
+    CPasswordWorkers workers(std::max(processors - 1, 1U), std::clamp(processors / 4, 1U, MOST_UNTRUSTED_WORKERS),
                              std::bind_front(&CSocketServer::Post, &server));
     CControlService control(server, workers, SystemClock(), std::bind_front(&CAccountFile::Current, &accounts),
                             line.offer, LogLine);

@@ -22,9 +22,15 @@ public:
 
     void FinishPasswordChecks() {
         for (const PasswordCheck& check : std::exchange(m_listCheck, {})) {
-            check.onDone(check.hash.Matches(check.password));
+            check.onDone({.matches = check.hash.Matches(check.password)});
             ReportClosed();
         }
+    }
+    // How many are being tried, each with whether it is trusted.
+    std::vector<bool> ChecksUnderWay() const {
+        std::vector<bool> trusted;
+        for (const PasswordCheck& check : m_listCheck) trusted.push_back(check.trusted);
+        return trusted;
     }
 
     void ReportClosed() {
@@ -42,8 +48,13 @@ public:
     void Close(ConnectionId id) override { m_listClosing.push_back(id); }
 
     void Check(PasswordCheck check) override { m_listCheck.push_back(std::move(check)); }
+    // A refusal is answered with the checks, as it would be at about the same time.
+    void Refuse(PasswordCheck check) override {
+        check.hash = CPasswordHash();
+        m_listCheck.push_back(std::move(check));
+    }
     // As if the work had always begun, which is the harder case for the service.
-    void Cancel(ConnectionId /*connection*/, const std::string& /*sourceHost*/) override {}
+    bool Cancel(ConnectionId /*connection*/, const std::string& /*sourceHost*/) override { return false; }
 
 private:
     struct Line {

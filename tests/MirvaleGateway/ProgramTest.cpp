@@ -50,7 +50,7 @@ TEST(GatewayProgram, AUserAddedWhileItRunsLogsInAndIsToldWhatTheSiteOffers) {
     ASSERT_EQ(RunGateway({"add-user", "--accounts", gateway.AccountsPath(), TARO, "太郎"}, "ひみつ〜\n").exitCode, 0);
 
     EXPECT_THAT(FileContent(gateway.AccountsPath()),
-                testing::AllOf(HasSubstr(HANAKO + "\t花子\t"), HasSubstr(TARO + "\t太郎\tpbkdf2-sha256$600000$"),
+                testing::AllOf(HasSubstr(HANAKO + "\t花子\t"), HasSubstr(TARO + "\t太郎\targon2id$19456$2$1$"),
                                Not(HasSubstr("ひみつ"))));
     EXPECT_EQ(std::filesystem::status(gateway.AccountsPath()).permissions(), perms(0640));
 
