@@ -96,10 +96,38 @@ void CAccountFile::Reread() {
         if (accounts.empty() && !reports.empty()) throw std::runtime_error(reports.front());
         for (const std::string& report : reports) LogLine(report + "; the line is left out");
         m_accounts = std::move(accounts);
+        ApplyRehashes();
         LogLine("read " + Counted(m_accounts.size(), "account") + " from " + m_path.string());
     } catch (const std::runtime_error& fault) {
         LogLine(std::string(fault.what()) + "; the accounts stay as they were");
     }
+}
+
+void CAccountFile::SetRehashes(Rehashes rehashes) {
+    m_rehashes = std::move(rehashes);
+    ApplyRehashes();
+}
+
+bool CAccountFile::StoreAnew(const std::string& address, const CPasswordHash& before, const CPasswordHash& after) {
+    const auto account = m_accounts.find(address);
+    if (account == m_accounts.end() || account->second.password.ToText() != before.ToText()) return false;
+    const auto rehash = m_rehashes.find(address);
+    m_rehashes.insert_or_assign(
+        address, Rehash{rehash == m_rehashes.end() ? before.ToText() : rehash->second.before, after.ToText()});
+    account->second.password = after;
+    return true;
+}
+
+// Those that no longer count are dropped.
+void CAccountFile::ApplyRehashes() {
+    std::erase_if(m_rehashes, [this](const auto& entry) {
+        const auto& [address, rehash] = entry;
+        const auto account = m_accounts.find(address);
+        if (account == m_accounts.end() || account->second.password.ToText() != rehash.before) return true;
+        const std::optional<CPasswordHash> after = CPasswordHash::Parse(rehash.after);
+        if (after) account->second.password = *after;
+        return !after;
+    });
 }
 
 CAccountFile::Stamp CAccountFile::ReadStamp() const {

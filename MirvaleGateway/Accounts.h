@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "MirvaleGateway/StateFolder.h"
 #include "platform/Files.h"
 #include "platform/server/PasswordHash.h"
 
@@ -33,13 +34,23 @@ public:
     // Reads the file now, changed or not, and says so in the log.
     void Reread();
 
+    // Where a hash is stored anew, the new one counts while the file still has the one it replaces.
+    void SetRehashes(Rehashes rehashes);
+    // False when the file no longer has `before` for the address.
+    bool StoreAnew(const std::string& address, const CPasswordHash& before, const CPasswordHash& after);
+    // Those that still count.
+    const Rehashes& CurrentRehashes() const { return m_rehashes; }
+
 private:
+    void ApplyRehashes();
+
     using Stamp = std::pair<std::filesystem::file_time_type, std::uintmax_t>;
     Stamp ReadStamp() const;
 
     Path m_path;
     Stamp m_stamp;
     Accounts m_accounts;
+    Rehashes m_rehashes;
 };
 
 }  // namespace mirvale

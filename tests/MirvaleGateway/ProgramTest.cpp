@@ -121,6 +121,34 @@ TEST(GatewayProgram, StartsAndRereadsWithTheGoodLinesOfAHandEditedAccountFile) {
     EXPECT_THAT(gateway.Process().Output(), HasSubstr("read 2 accounts from"));
 }
 
+TEST(GatewayProgram, KeepsWhereUsersLoggedInFromAndPasswordsStoredAnewAcrossARestart) {
+    const CTempFolder folder;
+    const Path state = folder.Get() / "state";
+    CTestGateway gateway({"--state", state.string()});
+    // As an earlier version stored it.
+    const std::string accounts = TARO + "\t太郎\t" + CPasswordHash(CTestGateway::PASSWORD, 1).ToText() + '\n';
+    PutFile(gateway.AccountsPath(), accounts);
+    ASSERT_TRUE(IsWelcomed(Dial(gateway, TARO)));
+    ASSERT_EQ(gateway.Stop(), "");
+
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(state).permissions(), perms(0700));
+    for (const char* file : {"known-addresses", "passwords"}) {
+        EXPECT_EQ(std::filesystem::status(state / file).permissions(), perms(0600)) << file;
+    }
+    EXPECT_THAT(FileContent(state / "known-addresses"), HasSubstr(TARO + '\t'));
+    EXPECT_THAT(
+        FileContent(state / "passwords"),
+        HasSubstr(TARO + '\t' + accounts.substr(accounts.rfind('\t') + 1, accounts.size() - accounts.rfind('\t') - 2) +
+                  "\targon2id$"));
+    // The site's file is the site's: the gateway does not write it.
+    EXPECT_EQ(FileContent(gateway.AccountsPath()), accounts);
+
+    gateway.Restart();
+    EXPECT_TRUE(IsWelcomed(Dial(gateway, TARO)));
+    EXPECT_FALSE(IsWelcomed(Dial(gateway, TARO, "wrong")));
+}
+
 // Every answer is larger than its question, so whatever is not a question exactly as a phone asks it stays unanswered.
 TEST(GatewayProgram, TellsEachMediaSocketItsAddressAndIgnoresOtherDatagrams) {
     const CTestGateway gateway;
