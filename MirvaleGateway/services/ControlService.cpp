@@ -87,7 +87,7 @@ void CControlService::OnTick() {
             Drop(client, "it did not log in");
         } else if (now - client.lastRecord >= SILENCE_LIMIT) {
             Drop(client, "it fell silent");
-        } else if (BacklogOf(client).IsStalled(now)) {
+        } else if (client.backlog.IsStalled(m_connections.Backlog(client.id), now)) {
             Drop(client, "it does not read");
         }
     }
@@ -380,16 +380,11 @@ void CControlService::Answer(Client& client, const CRecordBuilder& answer) {
 }
 
 void CControlService::Deliver(Client& sender, Client& receiver, ByteView record) {
-    switch (BacklogOf(receiver).Add(sender.address, record.size(), m_clock.Now())) {
+    switch (receiver.backlog.Add(sender.id, record.size(), m_connections.Backlog(receiver.id), m_clock.Now())) {
     case CBacklog::Verdict::Fits: return m_connections.Send(receiver.id, record);
     case CBacklog::Verdict::SenderFloods: return Drop(sender, "it floods another user");
-    case CBacklog::Verdict::ReceiverIsSlow: return Drop(receiver, "it does not read");
+    case CBacklog::Verdict::Shed: return;
     }
-}
-
-CBacklog& CControlService::BacklogOf(Client& client) {
-    if (m_connections.Backlog(client.id) == 0) client.backlog.Clear();
-    return client.backlog;
 }
 
 }  // namespace mirvale

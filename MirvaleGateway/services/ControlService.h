@@ -102,7 +102,6 @@ private:
 
     void Answer(Client& client, const CRecordBuilder& answer);
     void Deliver(Client& sender, Client& receiver, ByteView record);
-    CBacklog& BacklogOf(Client& client);
 
     CConnections& m_connections;
     CPasswordChecker& m_checker;

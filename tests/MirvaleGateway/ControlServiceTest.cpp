@@ -430,13 +430,16 @@ TEST_F(ControlService, AFloodEndsTheFlooderButABusyPhoneGoesOn) {
         Wait(1s);
     }
 
-    // Coming back for more does not help to fill the victim's queue.
+    // More than its own share ends the flooder; coming back for more only has what does not fit shed.
+    const ConnectionId first = LogIn(JIRO);
+    for (int record = 0; record < 5; ++record) network.Feed(first, Chat(JIRO, HANAKO, 60000));
+    EXPECT_FALSE(network.IsOpen(first));
     for (int visit = 0; visit < 10; ++visit) {
         const ConnectionId flooder = LogIn(JIRO);
         for (int record = 0; record < 5; ++record) network.Feed(flooder, Chat(JIRO, HANAKO, 60000));
-        ASSERT_FALSE(network.IsOpen(flooder));
     }
     EXPECT_TRUE(network.IsOpen(hanako));
+    EXPECT_LE(network.Backlog(hanako), 2 * CBacklog::TOTAL_LIMIT);
 
     const std::pair<Bytes, int> floods[] = {{Chat(JIRO, "nobody"), 10'001},
                                             {Record(KIND_ENQ, CMD_USER_SEARCH, {JIRO, "x"}), 51},
@@ -465,7 +468,50 @@ TEST_F(ControlService, DropsAClientThatDoesNotRead) {
         for (int record = 0; record < 4; ++record) network.Feed(client, Chat(sender, HANAKO, 60000));
         EXPECT_TRUE(network.IsOpen(client));
     }
+    // What did not fit was shed, and nobody is dropped for it.
+    EXPECT_LT(network.Backlog(swamped), std::size_t{5 * 4 * 60000});
+    Wait(29s);
+    EXPECT_TRUE(network.IsOpen(swamped));
+    Wait(1s);
     EXPECT_FALSE(network.IsOpen(swamped));
+}
+
+// Twenty accounts, each within its own share, send large chat texts 8 times a second to a phone in a talk, which reads
+// as fast as it can but not as fast as they send.
+TEST_F(ControlService, AReceiverThatReadsIsNeverDroppedForWhatOthersSendItAndItsTalkGoesOn) {
+    const ConnectionId hanako = LogIn(HANAKO);
+    const ConnectionId taro = LogIn(TARO);
+    std::vector<std::pair<std::string, ConnectionId>> flooders;
+    for (int number = 0; number < 20; ++number) {
+        const std::string address = ComposeAddress("flood" + std::to_string(number), "north");
+        AddUser(address, "flood");
+        flooders.emplace_back(address, LogIn(address));
+    }
+    const Bytes alive = Record(KIND_ENQ, CMD_ALIVE, {TARO, HANAKO});
+    CRecordCutter received(MAGIC_CONTROL);
+    std::size_t alives = 0;
+    std::size_t chats = 0;
+    constexpr int STEPS = 8 * 40;
+    for (int step = 0; step < STEPS; ++step) {
+        for (const auto& [address, flooder] : flooders) network.Feed(flooder, Chat(address, HANAKO, 60000));
+        network.Feed(taro, alive);
+        received.Append(network.ReadSome(hanako, std::size_t{512} * 1024));
+        for (CRecordCutter::Cut cut = received.Next(); cut.status == CRecordCutter::Status::Record;
+             cut = received.Next()) {
+            (cut.header->command == CMD_ALIVE ? alives : chats) += 1;
+        }
+        Wait(125ms);
+    }
+    EXPECT_TRUE(network.IsOpen(hanako));
+    EXPECT_TRUE(network.IsOpen(taro));
+    for (const auto& [address, flooder] : flooders) EXPECT_TRUE(network.IsOpen(flooder)) << address;
+    // Everything of the talk has come or is on its way; of the flood, what the phone could read.
+    received.Append(network.Read(hanako));
+    for (CRecordCutter::Cut cut = received.Next(); cut.status == CRecordCutter::Status::Record; cut = received.Next()) {
+        (cut.header->command == CMD_ALIVE ? alives : chats) += 1;
+    }
+    EXPECT_EQ(alives, STEPS);
+    EXPECT_LT(chats, 20 * STEPS);
 }
 
 }  // namespace

@@ -42,6 +42,14 @@ public:
     bool IsOpen(ConnectionId id) const { return m_mapOpen.contains(id); }
     // What has been sent to the client; until it is read, it is that client's backlog.
     Bytes Read(ConnectionId id) { return IsOpen(id) ? m_mapOpen.at(id).unread.Release() : Bytes(); }
+    // At most `most` bytes, as a client that reads more slowly than it is sent to.
+    Bytes ReadSome(ConnectionId id, std::size_t most) {
+        Bytes all = Read(id);
+        if (all.size() <= most) return all;
+        m_mapOpen.at(id).unread.Append(ByteView(all).subspan(most));
+        all.resize(most);
+        return all;
+    }
 
     void Send(ConnectionId id, ByteView bytes) override { m_mapOpen.at(id).unread.Append(bytes); }
     std::size_t Backlog(ConnectionId id) const override { return m_mapOpen.at(id).unread.Size(); }
