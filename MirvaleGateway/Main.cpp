@@ -101,18 +101,20 @@ void Serve(const CommandLine& line) {
     const unsigned processors = UsableProcessors();
     CPasswordWorkers workers(std::max(processors - 1, 1U), std::clamp(processors / 4, 1U, MOST_UNTRUSTED_WORKERS),
                              std::bind_front(&CSocketServer::Post, &server));
+    CLogPace pace;
     CControlService control(server, workers, SystemClock(), std::bind_front(&CAccountFile::Current, &accounts),
-                            line.offer, LogLine, std::bind_front(&CAccountFile::StoreAnew, &accounts));
+                            line.offer, std::bind_front(&CLogPace::Log, &pace),
+                            std::bind_front(&CAccountFile::StoreAnew, &accounts));
     CKeptControl kept(control, accounts, state);
     CNewsService news(server, SystemClock());
 
     const auto& [host, port] = line.listen;
     server.Listen(line.listen, kept);
     server.Listen({host, PORT_NEWS}, news);
-    CDiscoveryPace pace;
-    server.ListenForDatagrams({host, PORT_NEGO}, [&line, &pace](const ReceivedDatagram& datagram) {
+    CDiscoveryPace discoveryPace;
+    server.ListenForDatagrams({host, PORT_NEGO}, [&line, &discoveryPace](const ReceivedDatagram& datagram) {
         Bytes answer = AnswerDiscovery(datagram, line.listen.port);
-        if (!answer.empty() && !pace.MayAnswer(datagram.source.host, SystemClock().Now())) answer.clear();
+        if (!answer.empty() && !discoveryPace.MayAnswer(datagram.source.host, SystemClock().Now())) answer.clear();
         return answer;
     });
     // Only once it can work, so that one that cannot says why in one line.

@@ -259,6 +259,7 @@ void CControlService::TryPassword(Client& client, const CLoginThrottle::Gate& ga
             [this, id = client.id, number = client.pendingLogin, source = client.sourceHost, address = login.address,
              known](const PasswordResult& result) { OnPasswordTried(id, number, source, address, known, result); },
         .trusted = !m_throttle.HasFailed(client.sourceHost, m_clock.Now())};
+    client.checkTrusted = check.trusted && known;
     if (known) {
         m_checker.Check(std::move(check));
     } else {
@@ -356,8 +357,11 @@ void CControlService::CancelLogin(Client& client) {
     const std::uint64_t login = std::exchange(client.pendingLogin, 0);
     if (login == 0) return;
     if (!client.heldLogin) {
-        // Where the check has begun, its answer still comes and counts.
-        if (m_checker.Cancel(client.id, client.sourceHost)) CountDown(m_mapBusyCount, client.sourceHost);
+        // A trusted check goes on: a phone that gave up waiting comes back 30 s later, and then finds its password
+        // known. Where a check has begun, its answer still comes and counts.
+        if (!client.checkTrusted && m_checker.Cancel(client.id, client.sourceHost)) {
+            CountDown(m_mapBusyCount, client.sourceHost);
+        }
         return;
     }
     if (client.heldLogin->stage == HeldLogin::Stage::Account) CountDown(m_mapBusyCount, client.sourceHost);

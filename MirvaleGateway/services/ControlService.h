@@ -75,6 +75,7 @@ private:
         std::string gatewayName;         // what this client calls the gateway; it routes its records by that name
         std::uint64_t pendingLogin = 0;  // held or being tried
         std::optional<HeldLogin> heldLogin;
+        bool checkTrusted = false;  // of the password that is being tried
         bool dropped = false;
         CRecordCutter cutter{MAGIC_CONTROL};
         CAllowance allowance;

@@ -64,6 +64,8 @@ CPasswordHash::CPasswordHash()
 CPasswordHash::CPasswordHash(Text password, Argon2Cost cost)
     : m_cost(cost), m_salt(RandomBytes(SALT_SIZE)), m_pLastMatch(std::make_shared<LastMatch>()) {
     m_digest = Derive(password);
+    // A password stored anew after it matched an older hash is known from then on, as it was.
+    m_pLastMatch->mark = MarkOf(password);
 }
 
 CPasswordHash::CPasswordHash(Text password, unsigned rounds)

@@ -20,7 +20,7 @@ public:
 
     // Matches no password.
     CPasswordHash();
-    // Argon2id.
+    // Argon2id. It knows `password` at once from the start.
     explicit CPasswordHash(Text password, Argon2Cost cost = DEFAULT_COST);
     // PBKDF2, as an earlier version stored it.
     CPasswordHash(Text password, unsigned rounds);

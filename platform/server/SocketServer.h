@@ -63,6 +63,7 @@ private:
     CDescriptor m_poll;
     int m_nWakeUp = -1;
     bool m_bStopped = false;
+    std::uint64_t m_nTicks = 0;
     std::uint64_t m_nLastId = 0;
     std::unordered_map<std::uint64_t, Source> m_mapSource;
     std::unordered_map<ConnectionId, Connection> m_mapConnection;

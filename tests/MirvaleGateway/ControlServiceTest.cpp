@@ -357,6 +357,23 @@ TEST_F(ControlService, ANameWithoutAccountIsRefusedAlikeWithoutHashingAndAFailed
     EXPECT_EQ(network.ChecksUnderWay(), (std::vector<bool>{false, false, true}));
 }
 
+// As after a restart, when a whole site logs in at once and a phone gives up on its answer after 5 s.
+TEST_F(ControlService, APhoneThatGaveUpWaitingFindsItsPasswordKnownWhenItComesBack) {
+    network.checksBegin = false;
+    Guess(HANAKO, "198.51.100.7");
+    const ConnectionId phone = network.Connect(service, "192.0.2.10");
+    network.Feed(phone, ConnectRequest(GATEWAY, TARO, PASSWORD));
+    const ConnectionId guesser = network.Connect(service, "198.51.100.7");
+    network.Feed(guesser, ConnectRequest(GATEWAY, HANAKO, "wrong"));
+    for (const ConnectionId leaving : {phone, guesser}) network.Close(leaving);
+    network.ReportClosed();
+    // A guess that has gone is not tried for nobody.
+    EXPECT_EQ(network.ChecksUnderWay(), (std::vector<bool>{true}));
+    network.FinishPasswordChecks();
+    EXPECT_TRUE(LogsInFrom(TARO, "192.0.2.10"));
+    EXPECT_THAT(network.ChecksUnderWay(), IsEmpty());
+}
+
 TEST_F(ControlService, AnotherRunKeepsTheAddressesFromWhichUsersLoggedIn) {
     ASSERT_TRUE(LogsInFrom(TARO, "192.0.2.10"));
     const std::uint64_t version = service.KnownSourcesVersion();

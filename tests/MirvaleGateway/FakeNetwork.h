@@ -61,8 +61,14 @@ public:
         check.hash = CPasswordHash();
         m_listCheck.push_back(std::move(check));
     }
-    // As if the work had always begun, which is the harder case for the service.
-    bool Cancel(ConnectionId /*connection*/, const std::string& /*sourceHost*/) override { return false; }
+    // As if the work had always begun, which is the harder case for the service, unless a test says otherwise.
+    bool Cancel(ConnectionId connection, const std::string& /*sourceHost*/) override {
+        if (checksBegin) return false;
+        return std::erase_if(m_listCheck, [&](const PasswordCheck& check) { return check.connection == connection; }) !=
+               0;
+    }
+
+    bool checksBegin = true;
 
 private:
     struct Line {
