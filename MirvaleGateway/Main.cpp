@@ -104,7 +104,8 @@ void Serve(const CommandLine& line) {
     CLogPace pace;
     CControlService control(server, workers, SystemClock(), std::bind_front(&CAccountFile::Current, &accounts),
                             line.offer, std::bind_front(&CLogPace::Log, &pace),
-                            std::bind_front(&CAccountFile::StoreAnew, &accounts));
+                            state ? CControlService::OnUpgrade(std::bind_front(&CAccountFile::StoreAnew, &accounts))
+                                  : CControlService::OnUpgrade());
     CKeptControl kept(control, accounts, state);
     CNewsService news(server, SystemClock());
 
@@ -123,6 +124,9 @@ void Serve(const CommandLine& line) {
     LogLine(Format("listening on %s:%d for news", host.c_str(), PORT_NEWS));
     LogLine(Format("listening on %s:%d (UDP) for address discovery and the LAN search", host.c_str(), PORT_NEGO));
     server.Run();
+    // A password that is being stored anew is kept too.
+    workers.Stop();
+    server.RunPosted();
     kept.Save();
     LogLine("stopped");
 }

@@ -22,6 +22,10 @@ CPasswordWorkers::CPasswordWorkers(unsigned threads, unsigned untrustedThreads, 
     m_listThread.emplace_back([this](const std::stop_token& stop) { Answer(stop); });
 }
 
+void CPasswordWorkers::Stop() {
+    m_listThread.clear();
+}
+
 void CPasswordWorkers::Check(PasswordCheck check) {
     const std::scoped_lock lock(m_mutex);
     check.handedOver = Clock::now();
@@ -56,11 +60,13 @@ bool CPasswordWorkers::Cancel(ConnectionId connection, const std::string& source
 void CPasswordWorkers::Work(const std::stop_token& stop) {
     LowerThreadPriority();
     while (std::optional<PasswordCheck> check = Take(stop)) {
-        PasswordResult result{.matches = check->hash.Matches(check->password)};
-        // A password that an earlier version stored is stored anew, now that it is known.
-        if (result.matches && check->hash.IsOutdated()) result.upgraded = CPasswordHash(check->password);
+        const PasswordResult result{.matches = check->hash.Matches(check->password)};
         Done(*check);
-        m_post(std::bind_front(std::move(check->onDone), std::move(result)));
+        m_post(std::bind_front(std::move(check->onDone), result));
+        // A password that an earlier version stored is stored anew, now that it is known.
+        if (result.matches && check->hash.IsOutdated() && check->onStoredAnew) {
+            m_post(std::bind_front(std::move(check->onStoredAnew), CPasswordHash(check->password)));
+        }
     }
 }
 

@@ -22,6 +22,9 @@ public:
     // not trusted at one time.
     CPasswordWorkers(unsigned threads, unsigned untrustedThreads, std::function<void(Task)> post);
 
+    // Ends the threads once their checks under way are done and answered; what waits is dropped.
+    void Stop();
+
     void Check(PasswordCheck check) override;
     void Refuse(PasswordCheck check) override;
     bool Cancel(ConnectionId connection, const std::string& sourceHost) override;

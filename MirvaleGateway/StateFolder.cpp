@@ -50,7 +50,7 @@ Rehashes CStateFolder::ReadRehashes() const {
 
 void CStateFolder::Write(const std::vector<KnownSource>& known) const {
     std::string content;
-    for (const auto& [account, source] : known) content += account + '\t' + source + '\n';
+    for (const auto& [account, source] : known) content.append(account).append(1, '\t').append(source).append(1, '\n');
     WriteLines(m_folder / KNOWN_SOURCES, content);
 }
 

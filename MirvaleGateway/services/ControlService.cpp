@@ -64,6 +64,11 @@ void CControlService::OnReceive(ConnectionId connection, ByteView bytes) {
     client.cutter.Append(bytes);
     while (!client.dropped) {
         const CRecordCutter::Cut cut = client.cutter.Next();
+        // A login longer than any that a phone sends ends its connection as soon as its header says so: it is not
+        // gathered, and so not kept.
+        if (cut.header && cut.header->command == CMD_CONNECT && cut.header->length > MOST_LOGIN_BODY) {
+            return Drop(client, "it sent a login longer than any phone's");
+        }
         if (cut.status == CRecordCutter::Status::NeedMore) break;
         if (cut.status != CRecordCutter::Status::Record) return Drop(client, "it sent what is no control record");
         OnRecord(client, cut);
@@ -260,6 +265,11 @@ void CControlService::TryPassword(Client& client, const CLoginThrottle::Gate& ga
              known](const PasswordResult& result) { OnPasswordTried(id, number, source, address, known, result); },
         .trusted = !m_throttle.HasFailed(client.sourceHost, m_clock.Now())};
     client.checkTrusted = check.trusted && known;
+    if (known && m_onUpgrade) {
+        check.onStoredAnew = [this, address = login.address, before = check.hash](const CPasswordHash& stored) {
+            m_onUpgrade(address, before, stored);
+        };
+    }
     if (known) {
         m_checker.Check(std::move(check));
     } else {
@@ -275,10 +285,6 @@ void CControlService::OnPasswordTried(ConnectionId connection, std::uint64_t log
     const bool good = known && result.matches;
     if (good) {
         m_throttle.Succeeded(address, source, now);
-        const Accounts& accounts = m_accounts();
-        if (const auto account = accounts.find(address); result.upgraded && m_onUpgrade && account != accounts.end()) {
-            m_onUpgrade(address, account->second.password, *result.upgraded);
-        }
     } else {
         m_throttle.Failed(source, now);
     }

@@ -29,12 +29,15 @@ public:
     using AccountSource = std::function<const Accounts&()>;
     // Takes one line for the administrator: a refused login or a dropped client. It never holds a password.
     using LogSink = std::function<void(const std::string& line)>;
-    // Takes a password hash that is stored anew, for the account of that address, in place of the one given.
+    // Takes a password hash that is stored anew, for the account of that address, in place of the one given. Without
+    // it, passwords stay as they are stored.
     using OnUpgrade =
         std::function<void(const std::string& address, const CPasswordHash& before, const CPasswordHash& after)>;
 
     // A phone takes at most 32 characters.
     static constexpr std::size_t MOST_PASSWORD_BYTES = 64;
+    // Three addresses, that password and two numbers, with room to spare.
+    static constexpr std::size_t MOST_LOGIN_BODY = 2'048;
     // More than the phones of a site behind one address translator that all log in again after a restart.
     static constexpr std::size_t MOST_HELD_PER_SOURCE = 1'000;
 

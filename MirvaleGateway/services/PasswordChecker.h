@@ -10,8 +10,6 @@ namespace mirvale {
 
 struct PasswordResult {
     bool matches = false;
-    // The password stored anew, where it matched a hash that is stored in an outdated way.
-    std::optional<CPasswordHash> upgraded;
 };
 
 struct PasswordCheck {
@@ -21,6 +19,9 @@ struct PasswordCheck {
     std::string password;
     // Runs on the gateway's thread, and never inside Check().
     std::function<void(PasswordResult result)> onDone;
+    // Where it is given, and the password matched a hash that is stored in an outdated way: the password stored anew,
+    // after onDone, so that the login does not wait for it.
+    std::function<void(const CPasswordHash& stored)> onStoredAnew;
     // For an account that exists, from an address that has not failed: these go first.
     bool trusted = false;
     // When it was handed over; set by the checker.

@@ -5,7 +5,8 @@
 //   attack_bench held     5,000 connections, from one address and from 50, each sending a login with a 60 KB password
 //                         every second: the gateway's memory, and the relay between two users meanwhile
 //   attack_bench spray    1,000 addresses guess at names that have no account; users' first logins meanwhile
-//   attack_bench flood    20 accounts send 60 KB chat texts 8 times a second to a phone in a talk
+//   attack_bench flood    20 accounts send 60 KB chat texts 8 times a second to a phone in a talk, which reads more
+//                         slowly than that
 // Guessers and strangers come from 127.0.<1..8>.x, users from 127.0.0.2 and the owner from 127.0.9.x.
 #include <poll.h>
 #include <sys/socket.h>
@@ -87,7 +88,9 @@ std::pair<int, double> LogInAsAPhone(const CTestGateway& gateway, Text address, 
     return {0, MillisSince(start)};
 }
 
-// Connections that each send a login, wait for its answer or its end, wait `pause` and dial again. One thread.
+// Connections that each send a login and, with no pause, dial again as soon as it is answered or ended; with a pause,
+// send another login on the same connection every so often, answered or not, which replaces the one that waits. One
+// thread.
 class CGuessers {
 public:
     struct Guesser {
@@ -131,21 +134,32 @@ private:
             const auto now = std::chrono::steady_clock::now();
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 Line& line = lines[index];
-                if (!line.socket && now >= line.next) Dial(line, m_listGuesser[index]);
+                if (!line.socket && now >= line.next) {
+                    Dial(line, m_listGuesser[index]);
+                    line.next = now + m_pause;
+                } else if (line.socket && m_pause > 0ms && now >= line.next) {
+                    const Guesser& guesser = m_listGuesser[index];
+                    SendAll(line.socket, ConnectRequest("gw", guesser.account, guesser.password));
+                    line.next = now + m_pause;
+                }
                 ready[index] = {line.socket ? line.socket.Get() : -1, POLLIN, 0};
             }
             if (poll(ready.data(), ready.size(), 50) <= 0) continue;
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 Line& line = lines[index];
                 if (ready[index].revents == 0 || !line.socket) continue;
-                const ssize_t size = recv(line.socket.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+                ssize_t size = recv(line.socket.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
                 if (size > 0) line.held.insert(line.held.end(), buffer.begin(), buffer.begin() + size);
-                const std::optional<T_HEADER> header = ReadHeader(line.held);
-                const bool answered = header && line.held.size() >= HEADER_SIZE + header->length;
-                if (answered) ++m_nAnswered;
-                if (answered || size == 0 || (size < 0 && errno != EAGAIN)) {
+                for (std::optional<T_HEADER> header = ReadHeader(line.held);
+                     header && line.held.size() >= HEADER_SIZE + header->length; header = ReadHeader(line.held)) {
+                    ++m_nAnswered;
+                    line.held.erase(line.held.begin(),
+                                    line.held.begin() + static_cast<std::ptrdiff_t>(HEADER_SIZE + header->length));
+                    if (m_pause == 0ms) size = 0;
+                }
+                if (size == 0 || (size < 0 && errno != EAGAIN)) {
                     line.socket = CDescriptor();
-                    line.next = std::chrono::steady_clock::now() + m_pause;
+                    line.next = std::chrono::steady_clock::now() + (m_pause == 0ms ? 0ms : 1s);
                 }
             }
         }
@@ -214,25 +228,33 @@ public:
         }
     }
 
+    // The second reads more slowly than a network brings: each record that it passes over takes it this long.
+    void SlowDownSecond(Millis perRecord) {
+        m_perRecord = perRecord;
+        const int small = 64 * 1024;
+        setsockopt(m_listPhone[1].Get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
+
     // -1 when a record was lost. Whatever else comes to either is read and passed over, as a phone would.
     double RoundTrip() const {
         const Bytes request = Record(KIND_ENQ, CMD_CHAT, {m_listAddress[0], m_listAddress[1], "x"});
         const Bytes answer = Record(KIND_ACK, CMD_CHAT, {m_listAddress[1], m_listAddress[0], "x"});
         const auto start = std::chrono::steady_clock::now();
-        if (!SendAll(m_listPhone[0], request) || !Await(m_listPhone[1], request) || !SendAll(m_listPhone[1], answer) ||
-            !Await(m_listPhone[0], answer)) {
+        if (!SendAll(m_listPhone[0], request) || !Await(m_listPhone[1], request, m_perRecord) ||
+            !SendAll(m_listPhone[1], answer) || !Await(m_listPhone[0], answer, 0ms)) {
             return -1;
         }
         return 1000 * MillisSince(start);
     }
 
 private:
-    static bool Await(const CDescriptor& socket, const Bytes& wanted) {
+    static bool Await(const CDescriptor& socket, const Bytes& wanted, Millis perRecord) {
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (std::chrono::steady_clock::now() < deadline) {
             const Bytes record = ReceiveOne(socket, 10s);
             if (record.empty()) return false;
             if (record == wanted) return true;
+            std::this_thread::sleep_for(perRecord);
         }
         return false;
     }
@@ -241,6 +263,7 @@ public:
 private:
     std::vector<CDescriptor> m_listPhone;
     std::vector<std::string> m_listAddress;
+    Millis m_perRecord{};
 };
 
 int Held() {
@@ -344,7 +367,9 @@ int Flood() {
     constexpr std::size_t FLOODERS = 20;
     constexpr Millis DURATION = 30s;
     CTestGateway gateway;
-    const CPair pair(gateway);
+    CPair pair(gateway);
+    // About 6 MB a second, which the flood's 9.6 exceed.
+    pair.SlowDownSecond(10ms);
     const std::string target = ComposeAddress("hanako", "site");
     std::vector<std::pair<std::string, CDescriptor>> flooders;
     for (std::size_t number = 0; number < FLOODERS; ++number) {

@@ -88,9 +88,9 @@ public:
 
     std::size_t Relayed() const { return m_nReceived; }
 
-    // After the gateway has restarted: the seconds until every phone is logged in again, and the most tries a phone
-    // needed.
-    std::pair<double, int> ComeBack(const CTestGateway& gateway) {
+    // After the gateway has restarted: the seconds until every phone is logged in again, or `limit` has passed, how
+    // many are, and the most tries a phone needed.
+    std::tuple<double, std::size_t, int> ComeBack(const CTestGateway& gateway, Millis limit) {
         constexpr Millis RETRY = 30s;
         constexpr Millis ANSWER = 5s;
         const SocketAddress server{gateway.Host(), CTestGateway::PORT};
@@ -106,7 +106,7 @@ public:
         int mostTries = 0;
         CDescriptor poll(epoll_create1(EPOLL_CLOEXEC));
         std::vector<epoll_event> events(1024);
-        while (in < m_listPhone.size()) {
+        while (in < m_listPhone.size() && std::chrono::steady_clock::now() - start < limit) {
             const auto now = std::chrono::steady_clock::now();
             for (std::size_t index = 0; index < m_listPhone.size(); ++index) {
                 Return& back = returns[index];
@@ -141,7 +141,7 @@ public:
                 }
             }
         }
-        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), mostTries};
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), in, mostTries};
     }
 
 private:
@@ -284,7 +284,8 @@ int Run(const std::vector<std::string>& arguments) {
     probes.clear();
     if (const std::string complaints = gateway.Stop(); !complaints.empty()) throw std::runtime_error(complaints);
     onGatewayCores([&] { gateway.Restart(); });
-    const auto [backSeconds, mostTries] = crowd.ComeBack(gateway);
+    constexpr Millis COME_BACK_LIMIT = 300s;
+    const auto [backSeconds, back, mostTries] = crowd.ComeBack(gateway, COME_BACK_LIMIT);
 
     std::printf("%zu phones, each announcing itself to %zu users a minute and beating every 15 s, for %.0f s\n", count,
                 BOOK_SIZE, seconds);
@@ -293,8 +294,9 @@ int Run(const std::vector<std::string>& arguments) {
                 cores == 0 ? "all" : std::to_string(cores).c_str());
     std::printf("logging all in      %10.1f s\n", loginSeconds);
     std::printf(
-        "back after restart  %10.1f s, %d tries at most (30 s after the loss, 5 s for the answer, again 30 s later)\n",
-        backSeconds, mostTries);
+        "back after restart  %10zu phones in %.1f s, %d tries at most (30 s after the loss, 5 s for the answer, "
+        "again 30 s later)\n",
+        back, backSeconds, mostTries);
     std::printf("records delivered   %10.0f a second\n", static_cast<double>(crowd.Relayed()) / seconds);
     std::printf("gateway peak memory %10.1f MB\n", PeakMegabytesOf(pid));
     std::printf("gateway CPU         %10.1f %% of one processor\n", cpu);

@@ -1,8 +1,12 @@
 #include "platform/server/Argon2.h"
 
+#include <sys/mman.h>
+
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -199,7 +203,15 @@ public:
         : m_cost(cost),
           m_nLaneLength(cost.kibibytes / (SLICES * cost.lanes) * SLICES),
           m_nSegmentLength(m_nLaneLength / SLICES),
-          m_memory(std::size_t{m_nLaneLength} * cost.lanes) {}
+          m_nBlocks(std::size_t{m_nLaneLength} * cost.lanes),
+          m_memory(static_cast<Block*>(mmap(nullptr, m_nBlocks * sizeof(Block), PROT_READ | PROT_WRITE,
+                                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)),
+                   [size = m_nBlocks * sizeof(Block)](Block* memory) { munmap(memory, size); }) {
+        if (m_memory.get() == MAP_FAILED) {
+            m_memory.release();
+            throw std::bad_alloc();
+        }
+    }
 
     Bytes Hash(ByteView password, ByteView salt, std::size_t digestSize) {
         CBlake2b start(BLAKE2B_MOST);
@@ -236,7 +248,9 @@ public:
     }
 
 private:
-    Block& At(std::uint32_t lane, std::uint32_t index) { return m_memory[std::size_t{lane} * m_nLaneLength + index]; }
+    Block& At(std::uint32_t lane, std::uint32_t index) {
+        return m_memory.get()[std::size_t{lane} * m_nLaneLength + index];
+    }
 
     void FillSegment(std::uint32_t pass, std::uint32_t slice, std::uint32_t lane) {
         // The first half of the first pass picks its blocks independently of the password, against side channels.
@@ -247,7 +261,7 @@ private:
         input[0] = pass;
         input[1] = lane;
         input[2] = slice;
-        input[3] = m_memory.size();
+        input[3] = m_nBlocks;
         input[4] = m_cost.passes;
         input[5] = TYPE_ID;
         const auto nextAddresses = [&] {
@@ -294,7 +308,9 @@ private:
     Argon2Cost m_cost;
     std::uint32_t m_nLaneLength;
     std::uint32_t m_nSegmentLength;
-    std::vector<Block> m_memory;
+    std::size_t m_nBlocks;
+    // Straight from the system and back to it, so that what a hash took never stays with the process.
+    std::unique_ptr<Block, std::function<void(Block*)>> m_memory;
 };
 
 }  // namespace

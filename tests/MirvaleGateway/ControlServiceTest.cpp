@@ -323,6 +323,10 @@ TEST_F(ControlService, HeldLoginsAreBoundedPerAddressAndAnOverlongPasswordIsNeve
         EXPECT_THAT(network.ChecksUnderWay(), IsEmpty());
     }
     for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(network.Read(Guess(TARO, "198.51.100.9")), REFUSAL);
+    // One that is longer than a phone's whole login ends its connection from its header on.
+    const ConnectionId huge = network.Connect(service, crowd);
+    network.Feed(huge, ByteView(ConnectRequest(GATEWAY, TARO, std::string(60'000, 'x'))).first(HEADER_SIZE + 10));
+    EXPECT_FALSE(network.IsOpen(huge));
 
     // The first five are tried at once, so they are not held.
     std::vector<ConnectionId> held;
