@@ -89,8 +89,8 @@ std::pair<int, double> LogInAsAPhone(const CTestGateway& gateway, Text address, 
 }
 
 // Connections that each send a login and, with no pause, dial again as soon as it is answered or ended; with a pause,
-// send another login on the same connection every so often, answered or not, which replaces the one that waits. One
-// thread.
+// send the next login on the same connection as soon as one is answered, and also when one has waited that long,
+// which then replaces it. One thread.
 class CGuessers {
 public:
     struct Guesser {
@@ -156,6 +156,7 @@ private:
                     line.held.erase(line.held.begin(),
                                     line.held.begin() + static_cast<std::ptrdiff_t>(HEADER_SIZE + header->length));
                     if (m_pause == 0ms) size = 0;
+                    line.next = std::chrono::steady_clock::now();
                 }
                 if (size == 0 || (size < 0 && errno != EAGAIN)) {
                     line.socket = CDescriptor();

@@ -243,9 +243,6 @@ int Run(const std::vector<std::string>& arguments) {
     AppendToFile(gateway.AccountsPath(), AsBytes(accounts));
     const int pid = gateway.Process().Pid();
 
-    while (gateway.Process().Output().find(Format("read %zu accounts", count + 2)) == std::string::npos) {
-        std::this_thread::sleep_for(100ms);
-    }
     const auto loginStart = std::chrono::steady_clock::now();
     CCrowd crowd(gateway, count);
     const double loginSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loginStart).count();
