@@ -161,6 +161,9 @@ void CControlService::OnConnect(Client& client, CRecordReader body) {
     ++held;
     client.pendingLogin = ++m_nLastLogin;
     client.heldLogin = HeldLogin{address, std::move(password)};
+    // Where the account has logged in before, its own allowance there is all it pays: so the phones of a site behind
+    // one address translator, which all log in at once after a restart, are not held up by the address's limit.
+    if (!m_throttle.GateOf(address, client.sourceHost).source.empty()) return PassSource(client, false);
     const auto queue = m_mapSourceQueue.find(client.sourceHost);
     if ((queue == m_mapSourceQueue.end() || queue->second.empty()) &&
         m_throttle.SourceMayTry(client.sourceHost, m_clock.Now())) {
@@ -182,10 +185,11 @@ CControlService::Client* CControlService::StillWaiting(const Waiting& waiting, H
 
 // The source has paid; the account's turn comes next. A newcomer may take the tries that the account keeps for those
 // who have not failed, so a user who comes from a new address need not wait behind somebody who guesses.
-void CControlService::PassSource(Client& client) {
+void CControlService::PassSource(Client& client, bool pays) {
     const Millis now = m_clock.Now();
-    m_throttle.SourcePays(client.sourceHost, now);
+    if (pays) m_throttle.SourcePays(client.sourceHost, now);
     HeldLogin& login = *client.heldLogin;
+    login.sourcePaid = pays;
     login.stage = HeldLogin::Stage::Account;
     std::size_t& busy = m_mapBusyCount[client.sourceHost];
     const bool newcomer = busy == 0 && !m_throttle.HasFailed(client.sourceHost, now);
@@ -251,19 +255,20 @@ void CControlService::TryPassword(Client& client, const CLoginThrottle::Gate& ga
     const auto account = accounts.find(login.address);
     const bool known = account != accounts.end();
     if (known && account->second.password.MatchesRemembered(login.password)) {
-        return OnPasswordTried(client.id, client.pendingLogin, client.sourceHost, login.address, true,
+        return OnPasswordTried(client.id, client.pendingLogin, client.sourceHost, login.address, true, login.sourcePaid,
                                {.matches = true});
     }
     // A name that has no account is not hashed, but its refusal takes as long as if it had been.
-    PasswordCheck check{
-        .connection = client.id,
-        .sourceHost = client.sourceHost,
-        .hash = known ? account->second.password : CPasswordHash(),
-        .password = std::move(login.password),
-        .onDone =
-            [this, id = client.id, number = client.pendingLogin, source = client.sourceHost, address = login.address,
-             known](const PasswordResult& result) { OnPasswordTried(id, number, source, address, known, result); },
-        .trusted = !m_throttle.HasFailed(client.sourceHost, m_clock.Now())};
+    PasswordCheck check{.connection = client.id,
+                        .sourceHost = client.sourceHost,
+                        .hash = known ? account->second.password : CPasswordHash(),
+                        .password = std::move(login.password),
+                        .onDone =
+                            [this, id = client.id, number = client.pendingLogin, source = client.sourceHost,
+                             address = login.address, known, paid = login.sourcePaid](const PasswordResult& result) {
+                                OnPasswordTried(id, number, source, address, known, paid, result);
+                            },
+                        .trusted = !m_throttle.HasFailed(client.sourceHost, m_clock.Now())};
     client.checkTrusted = check.trusted && known;
     if (known && m_onUpgrade) {
         check.onStoredAnew = [this, address = login.address, before = check.hash](const CPasswordHash& stored) {
@@ -279,12 +284,13 @@ void CControlService::TryPassword(Client& client, const CLoginThrottle::Gate& ga
 
 // Whether or not the login still waits, what its check showed counts.
 void CControlService::OnPasswordTried(ConnectionId connection, std::uint64_t login, const std::string& source,
-                                      const std::string& address, bool known, const PasswordResult& result) {
+                                      const std::string& address, bool known, bool sourcePaid,
+                                      const PasswordResult& result) {
     const Millis now = m_clock.Now();
     CountDown(m_mapBusyCount, source);
     const bool good = known && result.matches;
     if (good) {
-        m_throttle.Succeeded(address, source, now);
+        m_throttle.Succeeded(address, source, sourcePaid, now);
     } else {
         m_throttle.Failed(source, now);
     }

@@ -62,6 +62,7 @@ private:
         std::string address;
         std::string password;
         Stage stage = Stage::Source;
+        bool sourcePaid = false;  // what is given back when it succeeds
     };
     // A login as it stands in a queue; it may have ended since.
     struct Waiting {
@@ -88,13 +89,13 @@ private:
     void OnRecord(Client& client, const CRecordCutter::Cut& cut);
     void OnConnect(Client& client, CRecordReader body);
     Client* StillWaiting(const Waiting& waiting, HeldLogin::Stage stage);
-    void PassSource(Client& client);
+    void PassSource(Client& client, bool pays = true);
     void ReleaseSource(const std::string& source);
     void ReleaseGate(const std::string& key);
     void TryPassword(Client& client, const CLoginThrottle::Gate& gate);
     void Wake(bool gate, const std::string& key);
     void OnPasswordTried(ConnectionId connection, std::uint64_t login, const std::string& source,
-                         const std::string& address, bool known, const PasswordResult& result);
+                         const std::string& address, bool known, bool sourcePaid, const PasswordResult& result);
     void OnUserSearch(Client& client, CRecordReader body);
     void Relay(Client& sender, CRecordReader body, ByteView record);
 

@@ -30,7 +30,7 @@ void CLoginThrottle::GatePays(const Gate& gate, Millis now) {
     }
 }
 
-void CLoginThrottle::Succeeded(const std::string& account, const std::string& source, Millis now) {
+void CLoginThrottle::Succeeded(const std::string& account, const std::string& source, bool sourcePaid, Millis now) {
     const Gate gate = GateOf(account, source);
     if (gate.source.empty()) {
         m_accounts.Clear(account);
@@ -38,7 +38,7 @@ void CLoginThrottle::Succeeded(const std::string& account, const std::string& so
         m_knownGates.Clear(gate.Key());
     }
     m_known.Remember(account, source);
-    m_sources.Refund(source, now);
+    if (sourcePaid) m_sources.Refund(source, now);
 }
 
 void CLoginThrottle::Failed(const std::string& source, Millis now) {

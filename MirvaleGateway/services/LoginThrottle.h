@@ -63,8 +63,8 @@ public:
     void GatePays(const Gate& gate, Millis now);
 
     // What the try was paid from for the account is forgiven, since its user has shown who they are, and the source
-    // gets this try back and is known for the account from now on.
-    void Succeeded(const std::string& account, const std::string& source, Millis now);
+    // gets this try back where it paid for it, and is known for the account from now on.
+    void Succeeded(const std::string& account, const std::string& source, bool sourcePaid, Millis now);
     void Failed(const std::string& source, Millis now);
     bool HasFailed(const std::string& source, Millis now) const;
     // Drops what has been paid off or is too old, so that unknown addresses do not pile up.

@@ -56,22 +56,20 @@ struct Phone {
 // Phones that behave as the desktop phone does when idle. One thread.
 class CCrowd {
 public:
+    // Logs them all in as phones do, each at once and again 30 s after a login that was not answered within 5 s.
     CCrowd(const CTestGateway& gateway, std::size_t count) : m_poll(epoll_create1(EPOLL_CLOEXEC)) {
-        const SocketAddress server{gateway.Host(), CTestGateway::PORT};
-        for (std::size_t index = 0; index < count; ++index) {
-            m_listPhone.push_back({AddressOf(index), Dial(server, SourceOf(index)), {}});
-            SendAll(m_listPhone.back().socket,
-                    ConnectRequest("gw", m_listPhone.back().address, CTestGateway::PASSWORD));
-        }
-        for (const Phone& phone : m_listPhone) {
-            const Bytes answer = ReceiveOne(phone.socket, 120s);
-            if (answer.empty() || ReadHeader(answer)->kind != KIND_ACK) throw std::runtime_error("a login failed");
-        }
+        for (std::size_t index = 0; index < count; ++index)
+            m_listPhone.push_back({AddressOf(index), CDescriptor(), {}});
+        const auto [seconds, in, tries] = ComeBack(gateway, 0s, 600s);
+        if (in != count) throw std::runtime_error("a login failed");
+        m_nFirstTries = tries;
         for (std::size_t index = 0; index < count; ++index) {
             epoll_event event{.events = EPOLLIN, .data = {.u64 = index}};
             epoll_ctl(m_poll.Get(), EPOLL_CTL_ADD, m_listPhone[index].socket.Get(), &event);
         }
     }
+
+    int FirstTries() const { return m_nFirstTries; }
 
     void Run(const std::atomic<bool>& stop) {
         const auto start = std::chrono::steady_clock::now();
@@ -90,7 +88,7 @@ public:
 
     // After the gateway has restarted: the seconds until every phone is logged in again, or `limit` has passed, how
     // many are, and the most tries a phone needed.
-    std::tuple<double, std::size_t, int> ComeBack(const CTestGateway& gateway, Millis limit) {
+    std::tuple<double, std::size_t, int> ComeBack(const CTestGateway& gateway, Millis first, Millis limit) {
         constexpr Millis RETRY = 30s;
         constexpr Millis ANSWER = 5s;
         const SocketAddress server{gateway.Host(), CTestGateway::PORT};
@@ -100,7 +98,7 @@ public:
             int tries = 0;
             bool in = false;
         };
-        std::vector<Return> returns(m_listPhone.size(), {start + RETRY});
+        std::vector<Return> returns(m_listPhone.size(), {start + first});
         for (Phone& phone : m_listPhone) phone.socket = CDescriptor();
         std::size_t in = 0;
         int mostTries = 0;
@@ -192,6 +190,7 @@ private:
 
     CDescriptor m_poll;
     std::vector<Phone> m_listPhone;
+    int m_nFirstTries = 0;
     std::size_t m_nReceived = 0;
 };
 
@@ -282,14 +281,14 @@ int Run(const std::vector<std::string>& arguments) {
     if (const std::string complaints = gateway.Stop(); !complaints.empty()) throw std::runtime_error(complaints);
     onGatewayCores([&] { gateway.Restart(); });
     constexpr Millis COME_BACK_LIMIT = 300s;
-    const auto [backSeconds, back, mostTries] = crowd.ComeBack(gateway, COME_BACK_LIMIT);
+    const auto [backSeconds, back, mostTries] = crowd.ComeBack(gateway, 30s, COME_BACK_LIMIT);
 
     std::printf("%zu phones, each announcing itself to %zu users a minute and beating every 15 s, for %.0f s\n", count,
                 BOOK_SIZE, seconds);
     std::printf("passwords           %s, the gateway on %s processors\n",
                 earlier ? "as earlier versions stored them" : "as this version stores them",
                 cores == 0 ? "all" : std::to_string(cores).c_str());
-    std::printf("logging all in      %10.1f s\n", loginSeconds);
+    std::printf("logging all in      %10.1f s, %d tries at most\n", loginSeconds, crowd.FirstTries());
     std::printf(
         "back after restart  %10zu phones in %.1f s, %d tries at most (30 s after the loss, 5 s for the answer, "
         "again 30 s later)\n",

@@ -198,7 +198,7 @@ TEST_F(ControlService, GuessesAreSlowedPerAccountAndPerSourceWhileOthersLogInAtO
     }
     for (int login = 0; login < 30; ++login) ASSERT_TRUE(LogsInFrom(JIRO, "203.0.113.9")) << login;
     EXPECT_EQ(network.Read(Guess(HANAKO, "203.0.113.9")), REFUSAL);
-    const ConnectionId held = Guess(JIRO, "203.0.113.9");
+    const ConnectionId held = Guess(ComposeAddress("19", "x"), "203.0.113.9");
     EXPECT_TRUE(LogsInFrom(JIRO, "203.0.113.10"));
     EXPECT_THAT(network.Read(held), IsEmpty());
     Wait(2s);
@@ -257,9 +257,11 @@ TEST_F(ControlService, WhereAUserLoggedInBeforeHasTriesOfItsOwnButNoWayRoundTheL
     EXPECT_EQ(network.Read(late), WELCOME);
     EXPECT_EQ(network.Read(stranger), WELCOME);
 
-    // The limit for the address holds all the same.
+    // The limit for the address holds for any other account, but not for the one that logged in there before: the
+    // phones of a site behind one address all log in at once after a restart.
     for (int attempt = 0; attempt < 20; ++attempt) Guess(ComposeAddress(std::to_string(attempt), "x"), office);
-    EXPECT_FALSE(LogsInFrom(TARO, office));
+    EXPECT_FALSE(LogsInFrom(JIRO, office));
+    EXPECT_TRUE(LogsInFrom(TARO, office));
 }
 
 TEST_F(ControlService, RemembersTheAddressesOfAUsersLatestLoginsOnly) {
@@ -278,10 +280,10 @@ TEST(LoginThrottle, ForgetsTheAddressWhoseLastLoginLiesFurthestBackOnceItKnowsTo
     const std::string home = "192.0.2.10";
     const auto account = [](std::size_t number) { return "user" + std::to_string(number); };
     for (std::size_t number = 0; number < CLoginThrottle::MOST_KNOWN_SOURCES; ++number) {
-        throttle.Succeeded(account(number), home, now);
+        throttle.Succeeded(account(number), home, true, now);
     }
-    throttle.Succeeded(account(0), home, now);
-    throttle.Succeeded(account(CLoginThrottle::MOST_KNOWN_SOURCES), home, now);
+    throttle.Succeeded(account(0), home, true, now);
+    throttle.Succeeded(account(CLoginThrottle::MOST_KNOWN_SOURCES), home, true, now);
 
     const auto known = [&](std::size_t number) { return !throttle.GateOf(account(number), home).source.empty(); };
     EXPECT_TRUE(known(0));
