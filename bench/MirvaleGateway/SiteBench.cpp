@@ -109,6 +109,11 @@ public:
             for (std::size_t index = 0; index < m_listPhone.size(); ++index) {
                 Return& back = returns[index];
                 Phone& phone = m_listPhone[index];
+                // Those that are in beat as phones do, while the others log in.
+                if (back.in && now >= back.next) {
+                    SendAll(phone.socket, Record(KIND_ENQ, CMD_HB, {phone.address, "gw"}));
+                    back.next = now + HEARTBEAT_PERIOD;
+                }
                 if (back.in || now < back.next) continue;
                 // Given up on an answer, or time to try again.
                 if (phone.socket) {
@@ -132,6 +137,7 @@ public:
                 epoll_ctl(poll.Get(), EPOLL_CTL_DEL, phone.socket.Get(), nullptr);
                 if (!answer.empty() && ReadHeader(answer)->kind == KIND_ACK) {
                     returns[index].in = true;
+                    returns[index].next = std::chrono::steady_clock::now() + HEARTBEAT_PERIOD;
                     ++in;
                 } else {
                     phone.socket = CDescriptor();
