@@ -1,6 +1,7 @@
 #include "MirvaleGateway/Accounts.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "MirvaleGateway/Log.h"
@@ -31,7 +32,8 @@ void AddLine(Accounts& accounts, Text line) {
     }
 }
 
-Accounts LoadAccounts(const Path& path) {
+// Each line that cannot be used goes to `onBadLine`; without one, the first such line throws.
+Accounts LoadAccounts(const Path& path, const std::function<void(const std::string&)>& onBadLine = {}) {
     const std::optional<Bytes> content = ReadFile(path);
     if (!content) throw std::runtime_error("cannot read " + path.string());
 
@@ -42,7 +44,9 @@ Accounts LoadAccounts(const Path& path) {
         try {
             if (!Trim(line).empty()) AddLine(accounts, line);
         } catch (const std::runtime_error& fault) {
-            throw std::runtime_error(Format("%s, line %d: %s", path.c_str(), number, fault.what()));
+            const std::string report = Format("%s, line %d: %s", path.c_str(), number, fault.what());
+            if (!onBadLine) throw std::runtime_error(report);
+            onBadLine(report);
         }
     }
     return accounts;
@@ -72,8 +76,11 @@ void StoreAccount(const Path& path, const std::string& address, Account account)
     }
 }
 
-CAccountFile::CAccountFile(Path path)
-    : m_path(std::move(path)), m_stamp(ReadStamp()), m_accounts(LoadAccounts(m_path)) {}
+// A bad line is left out, so that one mistake in a hand-edited file keeps nobody else out, and the gateway, which a
+// package upgrade restarts, does not fail on it.
+CAccountFile::CAccountFile(Path path) : m_path(std::move(path)), m_stamp(ReadStamp()) {
+    m_accounts = LoadAccounts(m_path, [](const std::string& report) { LogLine(report + "; the line is left out"); });
+}
 
 const Accounts& CAccountFile::Current() {
     if (ReadStamp() != m_stamp) Reread();
@@ -83,11 +90,44 @@ const Accounts& CAccountFile::Current() {
 void CAccountFile::Reread() {
     m_stamp = ReadStamp();
     try {
-        m_accounts = LoadAccounts(m_path);
+        std::vector<std::string> reports;
+        Accounts accounts = LoadAccounts(m_path, [&reports](const std::string& report) { reports.push_back(report); });
+        // A file with no good line is more likely caught while it is being written than meant.
+        if (accounts.empty() && !reports.empty()) throw std::runtime_error(reports.front());
+        for (const std::string& report : reports) LogLine(report + "; the line is left out");
+        m_accounts = std::move(accounts);
+        ApplyRehashes();
         LogLine("read " + Counted(m_accounts.size(), "account") + " from " + m_path.string());
     } catch (const std::runtime_error& fault) {
         LogLine(std::string(fault.what()) + "; the accounts stay as they were");
     }
+}
+
+void CAccountFile::SetRehashes(Rehashes rehashes) {
+    m_rehashes = std::move(rehashes);
+    ApplyRehashes();
+}
+
+bool CAccountFile::StoreAnew(const std::string& address, const CPasswordHash& before, const CPasswordHash& after) {
+    const auto account = m_accounts.find(address);
+    if (account == m_accounts.end() || account->second.password.ToText() != before.ToText()) return false;
+    const auto rehash = m_rehashes.find(address);
+    m_rehashes.insert_or_assign(
+        address, Rehash{rehash == m_rehashes.end() ? before.ToText() : rehash->second.before, after.ToText()});
+    account->second.password = after;
+    return true;
+}
+
+// Those that no longer count are dropped.
+void CAccountFile::ApplyRehashes() {
+    std::erase_if(m_rehashes, [this](const auto& entry) {
+        const auto& [address, rehash] = entry;
+        const auto account = m_accounts.find(address);
+        if (account == m_accounts.end() || account->second.password.ToText() != rehash.before) return true;
+        const std::optional<CPasswordHash> after = CPasswordHash::Parse(rehash.after);
+        if (after) account->second.password = *after;
+        return !after;
+    });
 }
 
 CAccountFile::Stamp CAccountFile::ReadStamp() const {

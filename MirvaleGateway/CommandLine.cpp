@@ -11,6 +11,9 @@ const Text USAGE = R"(Usage: MirvaleGateway --accounts FILE [OPTION]...
 Logs Mirvale phones in and connects their calls, until SIGTERM or SIGINT.
 
   --accounts FILE    the site's users; changes take effect without a restart
+  --state FOLDER     where it keeps what it learns across a restart: the
+                     addresses from which each user logged in, and passwords
+                     stored anew in a stronger way (default: nowhere)
   --listen ADDRESS   the IPv4 address to listen on (default: all). Phones find
                      the gateway by a LAN search only when it listens on all
   --port PORT        the TCP control port (default: 9000). UDP port 9200 and
@@ -52,6 +55,7 @@ struct Option {
 
 constexpr Option OPTIONS[] = {
     {"--accounts", false, [](CommandLine& line, Text value) { line.accounts = value; }},
+    {"--state", true, [](CommandLine& line, Text value) { line.state = value; }},
     {"--listen", true, [](CommandLine& line, Text value) { line.listen.host = value; }},
     {"--port", true, [](CommandLine& line, Text value) { line.listen.port = ParsePort(value); }},
     {"--options", true, [](CommandLine& line, Text value) { line.offer.options = ParseLetters(value); }},

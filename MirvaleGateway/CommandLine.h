@@ -13,6 +13,7 @@ struct CommandLine {
 
     Action action = Action::Serve;
     Path accounts;
+    Path state;  // empty: what it learns is forgotten when it stops
 
     SocketAddress listen{std::string(ALL_ADDRESSES), PORT_CONTROL};
     SiteOffer offer;

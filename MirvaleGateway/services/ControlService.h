@@ -2,7 +2,9 @@
 // For the gateway's thread.
 #pragma once
 
+#include <deque>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "MirvaleGateway/Accounts.h"
@@ -27,10 +29,26 @@ public:
     using AccountSource = std::function<const Accounts&()>;
     // Takes one line for the administrator: a refused login or a dropped client. It never holds a password.
     using LogSink = std::function<void(const std::string& line)>;
+    // Takes a password hash that is stored anew, for the account of that address, in place of the one given. Without
+    // it, passwords stay as they are stored.
+    using OnUpgrade =
+        std::function<void(const std::string& address, const CPasswordHash& before, const CPasswordHash& after)>;
+
+    // A phone takes at most 32 characters.
+    static constexpr std::size_t MOST_PASSWORD_BYTES = 64;
+    // Three addresses, that password and two numbers, with room to spare.
+    static constexpr std::size_t MOST_LOGIN_BODY = 2'048;
+    // More than the phones of a site behind one address translator that all log in again after a restart.
+    static constexpr std::size_t MOST_HELD_PER_SOURCE = 1'000;
 
     CControlService(
         CConnections& connections, CPasswordChecker& checker, const CClock& clock, AccountSource accounts,
-        SiteOffer offer, LogSink log = [](const std::string& /*line*/) {});
+        SiteOffer offer, LogSink log = [](const std::string& /*line*/) {}, OnUpgrade onUpgrade = {});
+
+    // What it has learnt and keeps across a restart: from where each account has logged in.
+    std::vector<KnownSource> KnownSources() const { return m_throttle.KnownSources(); }
+    std::uint64_t KnownSourcesVersion() const { return m_throttle.KnownSourcesVersion(); }
+    void Remember(const std::vector<KnownSource>& known);
 
     void OnAccept(ConnectionId connection, const SocketAddress& peer) override;
     void OnReceive(ConnectionId connection, ByteView bytes) override;
@@ -38,10 +56,18 @@ public:
     void OnTick() override;
 
 private:
-    // A login whose password waits for the throttle.
+    // A login whose password waits for the throttle: first for its address, then for its account.
     struct HeldLogin {
+        enum class Stage { Source, Account };
         std::string address;
         std::string password;
+        Stage stage = Stage::Source;
+        bool sourcePaid = false;  // what is given back when it succeeds
+    };
+    // A login as it stands in a queue; it may have ended since.
+    struct Waiting {
+        std::uint64_t login;
+        ConnectionId connection;
     };
 
     struct Client {
@@ -53,6 +79,7 @@ private:
         std::string gatewayName;         // what this client calls the gateway; it routes its records by that name
         std::uint64_t pendingLogin = 0;  // held or being tried
         std::optional<HeldLogin> heldLogin;
+        bool checkTrusted = false;  // of the password that is being tried
         bool dropped = false;
         CRecordCutter cutter{MAGIC_CONTROL};
         CAllowance allowance;
@@ -61,11 +88,14 @@ private:
 
     void OnRecord(Client& client, const CRecordCutter::Cut& cut);
     void OnConnect(Client& client, CRecordReader body);
-    void ReleaseHeldLogins(const std::string& source);
-    std::vector<std::pair<ConnectionId, std::uint64_t>> TakeDueLogins(const std::string& source);
-    bool TryPassword(Client& client);
-    void OnPasswordTried(ConnectionId connection, std::uint64_t login, const std::string& address, bool known,
-                         bool matches);
+    Client* StillWaiting(const Waiting& waiting, HeldLogin::Stage stage);
+    void PassSource(Client& client, bool pays = true);
+    void ReleaseSource(const std::string& source);
+    void ReleaseGate(const std::string& key);
+    void TryPassword(Client& client, const CLoginThrottle::Gate& gate);
+    void Wake(bool gate, const std::string& key);
+    void OnPasswordTried(ConnectionId connection, std::uint64_t login, const std::string& source,
+                         const std::string& address, bool known, bool sourcePaid, const PasswordResult& result);
     void OnUserSearch(Client& client, CRecordReader body);
     void Relay(Client& sender, CRecordReader body, ByteView record);
 
@@ -77,7 +107,6 @@ private:
 
     void Answer(Client& client, const CRecordBuilder& answer);
     void Deliver(Client& sender, Client& receiver, ByteView record);
-    CBacklog& BacklogOf(Client& client);
 
     CConnections& m_connections;
     CPasswordChecker& m_checker;
@@ -89,8 +118,17 @@ private:
     std::uint64_t m_nLastLogin = 0;
     LogSink m_log;
     CLoginThrottle m_throttle;
-    // By source host, then by login number, which is the order in which they came.
-    std::unordered_map<std::string, std::map<std::uint64_t, ConnectionId>> m_mapHeld;
+    // Held logins by source host, in the order in which they came, and by account gate, in the order in which their
+    // source let them through. Each queue is in m_setWake at the time when it may go on.
+    std::unordered_map<std::string, std::deque<Waiting>> m_mapSourceQueue;
+    std::unordered_map<std::string, std::pair<CLoginThrottle::Gate, std::deque<Waiting>>> m_mapGateQueue;
+    std::set<std::tuple<Millis, bool, std::string>> m_setWake;  // when, whether a gate, which
+    // Logins of each source that are held, and that are tried or wait at their account.
+    std::unordered_map<std::string, std::size_t> m_mapHeldCount;
+    std::unordered_map<std::string, std::size_t> m_mapBusyCount;
+    std::deque<std::pair<bool, std::string>> m_listToWake;
+    bool m_bWaking = false;
+    OnUpgrade m_onUpgrade;
 };
 
 }  // namespace mirvale

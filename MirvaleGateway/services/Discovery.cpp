@@ -53,4 +53,19 @@ Bytes AnswerDiscovery(const ReceivedDatagram& datagram, std::uint16_t controlPor
     return {};
 }
 
+bool CDiscoveryPace::MayAnswer(const std::string& source, Millis now) {
+    constexpr Millis UNIT = Millis(1s) / PER_SECOND;
+    if (m_mapPaidUntil.size() >= MOST_SOURCES && !m_mapPaidUntil.contains(source)) {
+        // At most once a second, so that a flood of forged sources cannot make every datagram cost a sweep.
+        if (now < m_nextSweep) return false;
+        m_nextSweep = now + 1s;
+        std::erase_if(m_mapPaidUntil, [now](const auto& entry) { return entry.second <= now; });
+        if (m_mapPaidUntil.size() >= MOST_SOURCES) return false;
+    }
+    Millis& paidUntil = m_mapPaidUntil[source];
+    if (paidUntil - now > (BURST - 1) * UNIT) return false;
+    paidUntil = std::max(paidUntil, now) + UNIT;
+    return true;
+}
+
 }  // namespace mirvale

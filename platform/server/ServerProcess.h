@@ -10,6 +10,9 @@ namespace mirvale {
 // The usual allowance of 1,024 open files would be the limit on clients; this takes all that the system grants.
 void RaiseOpenFileLimit();
 
+// The processors that this process may run on, as a service manager or taskset allows it.
+unsigned UsableProcessors();
+
 // The calling thread gives way to all others from now on.
 void LowerThreadPriority();
 

@@ -1,6 +1,7 @@
 #include "platform/server/SocketServer.h"
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -279,6 +280,9 @@ void CSocketServer::RunPosted() {
 }
 
 void CSocketServer::Tick() {
+    // What thousands of connections held and gave back would otherwise stay with the process after they have gone.
+    constexpr int TRIM_PERIOD = 60;
+    if (++m_nTicks % TRIM_PERIOD == 0) malloc_trim(0);
     for (const auto& [listener, service] : m_listListener) {
         service->OnTick();
         Accept(listener, *service);  // Those for whom there was no descriptor when they came.

@@ -28,6 +28,8 @@ public:
     void Run();
     void Stop();
     void Post(Task task);
+    // Runs what was posted and has not run, as when Run() has returned and the threads that post have ended.
+    void RunPosted();
 
     void Send(ConnectionId id, ByteView bytes) override;
     std::size_t Backlog(ConnectionId id) const override;
@@ -57,12 +59,12 @@ private:
     void Receive(ConnectionId id, Connection& connection);
     void Flush(ConnectionId id, Connection& connection);
     void Settle();
-    void RunPosted();
     void Tick();
 
     CDescriptor m_poll;
     int m_nWakeUp = -1;
     bool m_bStopped = false;
+    std::uint64_t m_nTicks = 0;
     std::uint64_t m_nLastId = 0;
     std::unordered_map<std::uint64_t, Source> m_mapSource;
     std::unordered_map<ConnectionId, Connection> m_mapConnection;

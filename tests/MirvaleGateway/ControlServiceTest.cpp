@@ -173,20 +173,26 @@ TEST_F(ControlService, ALatePasswordAnswerCountsOnlyForTheLoginThatStillWaits) {
 }
 
 TEST_F(ControlService, GuessesAreSlowedPerAccountAndPerSourceWhileOthersLogInAtOnce) {
-    // Five wrong passwords for an account are answered at once, and from then on one every ten seconds, from wherever
-    // they come.
+    // Five wrong passwords for an account are answered at once, and from then on one every ten seconds. Two more are
+    // kept for newcomers: addresses that have not failed and have no other login under way.
     for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(network.Read(Guess(TARO, "198.51.100.1")), REFUSAL);
-    const ConnectionId sixth = Guess(TARO, "198.51.100.2");
-    const ConnectionId seventh = Guess(TARO, "198.51.100.3");
-    EXPECT_TRUE(LogsInFrom(HANAKO, "198.51.100.1"));
+    const ConnectionId again = Guess(TARO, "198.51.100.1");
+    EXPECT_TRUE(LogsInFrom(HANAKO, "198.51.100.5"));
     Wait(9s);
     network.FinishPasswordChecks();
-    EXPECT_THAT(network.Read(sixth), IsEmpty());
+    EXPECT_THAT(network.Read(again), IsEmpty());
     Wait(1s);
     network.FinishPasswordChecks();
-    EXPECT_EQ(network.Read(sixth), REFUSAL);
-    EXPECT_THAT(network.Read(seventh), IsEmpty());
-    EXPECT_TRUE(network.IsOpen(seventh));
+    EXPECT_EQ(network.Read(again), REFUSAL);
+    for (const char* newcomer : {"198.51.100.2", "198.51.100.3"})
+        EXPECT_EQ(network.Read(Guess(TARO, newcomer)), REFUSAL);
+    const ConnectionId third = Guess(TARO, "198.51.100.4");
+    EXPECT_THAT(network.Read(third), IsEmpty());
+    // A login that waits longer than a connection may take to log in goes with its connection.
+    Wait(19s);
+    EXPECT_TRUE(network.IsOpen(third));
+    Wait(1s);
+    EXPECT_FALSE(network.IsOpen(third));
 
     // Twenty from one source at any addresses, then one every two seconds; its good logins do not count.
     for (int attempt = 0; attempt < 19; ++attempt) {
@@ -194,7 +200,7 @@ TEST_F(ControlService, GuessesAreSlowedPerAccountAndPerSourceWhileOthersLogInAtO
     }
     for (int login = 0; login < 30; ++login) ASSERT_TRUE(LogsInFrom(JIRO, "203.0.113.9")) << login;
     EXPECT_EQ(network.Read(Guess(HANAKO, "203.0.113.9")), REFUSAL);
-    const ConnectionId held = Guess(JIRO, "203.0.113.9");
+    const ConnectionId held = Guess(ComposeAddress("19", "x"), "203.0.113.9");
     EXPECT_TRUE(LogsInFrom(JIRO, "203.0.113.10"));
     EXPECT_THAT(network.Read(held), IsEmpty());
     Wait(2s);
@@ -202,25 +208,30 @@ TEST_F(ControlService, GuessesAreSlowedPerAccountAndPerSourceWhileOthersLogInAtO
     EXPECT_EQ(network.Read(held), REFUSAL);
 }
 
-// Phones log in at every start and every hour, and give up on an answer after five seconds.
-TEST_F(ControlService, AUserLogsInFromWhereItDidBeforeWhileSomebodyElseGuessesAtTheAccount) {
+// Phones log in at every start and every hour, give up on an answer after five seconds and try again 30 s later.
+TEST_F(ControlService, AUserLogsInAtOnceWhereverItComesFromWhileSomebodyElseGuessesAtTheAccount) {
     const std::string home = "192.0.2.10";
     ASSERT_TRUE(LogsInFrom(TARO, home));
-    std::vector<ConnectionId> guessers(40);
-    for (ConnectionId& guesser : guessers) guesser = Guess(TARO, "198.51.100.7");
-    const auto answered = [&] {
-        return std::ranges::count_if(guessers, [&](ConnectionId guesser) { return network.Read(guesser) == REFUSAL; });
-    };
-    EXPECT_EQ(answered(), 5);
-
-    for (int visit = 0; visit < 3; ++visit) {
-        EXPECT_TRUE(LogsInFrom(TARO, home)) << visit;
-        Wait(10s);
-        network.FinishPasswordChecks();
-        EXPECT_EQ(answered(), 1) << visit;
+    for (const int connections : {1, 3}) {
+        std::vector<ConnectionId> guessers(connections);
+        for (ConnectionId& guesser : guessers) guesser = Guess(TARO, "198.51.100." + std::to_string(connections));
+        for (int visit = 0; visit < 3; ++visit) {
+            EXPECT_TRUE(LogsInFrom(TARO, home)) << visit;
+            EXPECT_TRUE(LogsInFrom(TARO, Format("203.0.113.%d", 10 * connections + visit))) << visit;
+            Wait(30s);
+            network.FinishPasswordChecks();
+            for (ConnectionId& guesser : guessers) {
+                network.Read(guesser);
+                guesser = Guess(TARO, "198.51.100." + std::to_string(connections));
+            }
+        }
     }
-    // Elsewhere its user is one of those who try, and waits behind them.
-    EXPECT_FALSE(LogsInFrom(TARO, "203.0.113.50"));
+
+    // A guess that waits its turn counts against the time in which a connection must log in.
+    std::vector<ConnectionId> many(40);
+    for (ConnectionId& guesser : many) guesser = Guess(TARO, "198.51.100.7");
+    Wait(20s);
+    EXPECT_EQ(std::ranges::count_if(many, [&](ConnectionId guesser) { return network.IsOpen(guesser); }), 0);
 }
 
 TEST_F(ControlService, WhereAUserLoggedInBeforeHasTriesOfItsOwnButNoWayRoundTheLimits) {
@@ -248,15 +259,18 @@ TEST_F(ControlService, WhereAUserLoggedInBeforeHasTriesOfItsOwnButNoWayRoundTheL
     EXPECT_EQ(network.Read(late), WELCOME);
     EXPECT_EQ(network.Read(stranger), WELCOME);
 
-    // The limit for the address holds all the same.
+    // The limit for the address holds for any other account, but not for the one that logged in there before: the
+    // phones of a site behind one address all log in at once after a restart.
     for (int attempt = 0; attempt < 20; ++attempt) Guess(ComposeAddress(std::to_string(attempt), "x"), office);
-    EXPECT_FALSE(LogsInFrom(TARO, office));
+    EXPECT_FALSE(LogsInFrom(JIRO, office));
+    EXPECT_TRUE(LogsInFrom(TARO, office));
 }
 
 TEST_F(ControlService, RemembersTheAddressesOfAUsersLatestLoginsOnly) {
     const std::vector<std::string> places = {"192.0.2.10", "192.0.2.11", "192.0.2.12", "192.0.2.13", "192.0.2.14"};
     for (const std::size_t place : {0, 1, 2, 3, 0, 4}) ASSERT_TRUE(LogsInFrom(TARO, places[place])) << place;
     for (int attempt = 0; attempt < 5; ++attempt) Guess(TARO, "198.51.100.7");
+    for (const char* newcomer : {"198.51.100.8", "198.51.100.9"}) Guess(TARO, newcomer);
 
     EXPECT_FALSE(LogsInFrom(TARO, places[1]));
     for (const std::size_t place : {0, 2, 3, 4}) EXPECT_TRUE(LogsInFrom(TARO, places[place])) << place;
@@ -268,17 +282,15 @@ TEST(LoginThrottle, ForgetsTheAddressWhoseLastLoginLiesFurthestBackOnceItKnowsTo
     const std::string home = "192.0.2.10";
     const auto account = [](std::size_t number) { return "user" + std::to_string(number); };
     for (std::size_t number = 0; number < CLoginThrottle::MOST_KNOWN_SOURCES; ++number) {
-        throttle.Succeeded(account(number), home, now);
+        throttle.Succeeded(account(number), home, true, now);
     }
-    throttle.Succeeded(account(0), home, now);
-    throttle.Succeeded(account(CLoginThrottle::MOST_KNOWN_SOURCES), home, now);
+    throttle.Succeeded(account(0), home, true, now);
+    throttle.Succeeded(account(CLoginThrottle::MOST_KNOWN_SOURCES), home, true, now);
 
-    for (const std::size_t number : {0, 1, 2}) {
-        for (int attempt = 0; attempt < 5; ++attempt) throttle.Tried(account(number), "198.51.100.7", now);
-    }
-    EXPECT_TRUE(throttle.AccountMayTry(account(0), home, now));
-    EXPECT_FALSE(throttle.AccountMayTry(account(1), home, now));
-    EXPECT_TRUE(throttle.AccountMayTry(account(2), home, now));
+    const auto known = [&](std::size_t number) { return !throttle.GateOf(account(number), home).source.empty(); };
+    EXPECT_TRUE(known(0));
+    EXPECT_FALSE(known(1));
+    EXPECT_TRUE(known(2));
 }
 
 TEST_F(ControlService, AHeldLoginCountsOnceAndEndsWithItsConnection) {
@@ -302,6 +314,93 @@ TEST_F(ControlService, AHeldLoginCountsOnceAndEndsWithItsConnection) {
     network.FinishPasswordChecks();
     // Had the closed one been tried, this would have to wait.
     EXPECT_TRUE(LogIn(TARO) != 0);
+}
+
+TEST_F(ControlService, HeldLoginsAreBoundedPerAddressAndAnOverlongPasswordIsNeverKept) {
+    const std::string crowd = "198.51.100.20";
+    // What no phone sends is refused at once; the account's tries stay untouched for its user.
+    const std::string overlong(CControlService::MOST_PASSWORD_BYTES + 1, 'x');
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const ConnectionId overlongLogin = network.Connect(service, crowd);
+        network.Feed(overlongLogin, ConnectRequest(GATEWAY, TARO, overlong));
+        EXPECT_EQ(network.Read(overlongLogin), REFUSAL);
+        EXPECT_THAT(network.ChecksUnderWay(), IsEmpty());
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(network.Read(Guess(TARO, "198.51.100.9")), REFUSAL);
+    // One that is longer than a phone's whole login ends its connection from its header on.
+    const ConnectionId huge = network.Connect(service, crowd);
+    network.Feed(huge, ByteView(ConnectRequest(GATEWAY, TARO, std::string(60'000, 'x'))).first(HEADER_SIZE + 10));
+    EXPECT_FALSE(network.IsOpen(huge));
+
+    // The first five are tried at once, so they are not held.
+    std::vector<ConnectionId> held;
+    while (held.size() < CControlService::MOST_HELD_PER_SOURCE + 5) held.push_back(Guess(JIRO, crowd));
+    const ConnectionId over = Guess(JIRO, crowd);
+    EXPECT_FALSE(network.IsOpen(over));
+    EXPECT_TRUE(network.IsOpen(held.back()));
+    // Once one has gone, there is room for another.
+    network.Close(held.back());
+    network.ReportClosed();
+    EXPECT_TRUE(network.IsOpen(Guess(JIRO, crowd)));
+    EXPECT_TRUE(LogsInFrom(HANAKO, "198.51.100.21"));
+}
+
+TEST_F(ControlService, ANameWithoutAccountIsRefusedAlikeWithoutHashingAndAFailedAddressGoesLast) {
+    const ConnectionId unknown = network.Connect(service, "198.51.100.30");
+    network.Feed(unknown, ConnectRequest(GATEWAY, ComposeAddress("nobody", "north"), PASSWORD));
+    const ConnectionId known = network.Connect(service, "198.51.100.31");
+    network.Feed(known, ConnectRequest(GATEWAY, TARO, "wrong"));
+    const ConnectionId user = network.Connect(service, "198.51.100.30");
+    network.Feed(user, ConnectRequest(GATEWAY, HANAKO, PASSWORD));
+    // The fake checker answers refusals with the checks; whether each was trusted shows which way it went.
+    EXPECT_EQ(network.ChecksUnderWay(), (std::vector<bool>{true, true, true}));
+    network.FinishPasswordChecks();
+    EXPECT_EQ(network.Read(unknown), network.Read(known));
+    EXPECT_EQ(network.Read(user), WELCOME);
+
+    // Both addresses have failed now, and their next tries go behind those of anybody who has not.
+    for (const char* failed : {"198.51.100.30", "198.51.100.31"})
+        network.Feed(network.Connect(service, failed), ConnectRequest(GATEWAY, JIRO, "wrong"));
+    network.Feed(network.Connect(service, "198.51.100.32"), ConnectRequest(GATEWAY, JIRO, "wrong"));
+    EXPECT_EQ(network.ChecksUnderWay(), (std::vector<bool>{false, false, true}));
+}
+
+// As after a restart, when a whole site logs in at once and a phone gives up on its answer after 5 s.
+TEST_F(ControlService, APhoneThatGaveUpWaitingFindsItsPasswordKnownWhenItComesBack) {
+    network.checksBegin = false;
+    Guess(HANAKO, "198.51.100.7");
+    const ConnectionId phone = network.Connect(service, "192.0.2.10");
+    network.Feed(phone, ConnectRequest(GATEWAY, TARO, PASSWORD));
+    const ConnectionId guesser = network.Connect(service, "198.51.100.7");
+    network.Feed(guesser, ConnectRequest(GATEWAY, HANAKO, "wrong"));
+    for (const ConnectionId leaving : {phone, guesser}) network.Close(leaving);
+    network.ReportClosed();
+    // A guess that has gone is not tried for nobody.
+    EXPECT_EQ(network.ChecksUnderWay(), (std::vector<bool>{true}));
+    network.FinishPasswordChecks();
+    EXPECT_TRUE(LogsInFrom(TARO, "192.0.2.10"));
+    EXPECT_THAT(network.ChecksUnderWay(), IsEmpty());
+}
+
+TEST_F(ControlService, AnotherRunKeepsTheAddressesFromWhichUsersLoggedIn) {
+    ASSERT_TRUE(LogsInFrom(TARO, "192.0.2.10"));
+    const std::uint64_t version = service.KnownSourcesVersion();
+    ASSERT_TRUE(LogsInFrom(TARO, "192.0.2.10"));
+    EXPECT_EQ(service.KnownSourcesVersion(), version);
+    ASSERT_TRUE(LogsInFrom(HANAKO, "192.0.2.11"));
+    EXPECT_NE(service.KnownSourcesVersion(), version);
+
+    CControlService restarted{network, network, clock, [this]() -> const Accounts& { return accounts; }, {}};
+    restarted.Remember(service.KnownSources());
+    const auto logsIn = [&](const std::string& address, const std::string& source, Text password = PASSWORD) {
+        const ConnectionId client = network.Connect(restarted, source);
+        network.Feed(client, ConnectRequest(GATEWAY, address, password));
+        network.FinishPasswordChecks();
+        return network.Read(client) == WELCOME;
+    };
+    for (int attempt = 0; attempt < 7; ++attempt) logsIn(TARO, Format("198.51.100.%d", 40 + attempt), "wrong");
+    EXPECT_TRUE(logsIn(TARO, "192.0.2.10"));
+    EXPECT_FALSE(logsIn(TARO, "192.0.2.11"));
 }
 
 TEST_F(ControlService, FindsUsersByNameOrAddress) {
@@ -356,13 +455,16 @@ TEST_F(ControlService, AFloodEndsTheFlooderButABusyPhoneGoesOn) {
         Wait(1s);
     }
 
-    // Coming back for more does not help to fill the victim's queue.
+    // More than its own share ends the flooder; coming back for more only has what does not fit shed.
+    const ConnectionId first = LogIn(JIRO);
+    for (int record = 0; record < 5; ++record) network.Feed(first, Chat(JIRO, HANAKO, 60000));
+    EXPECT_FALSE(network.IsOpen(first));
     for (int visit = 0; visit < 10; ++visit) {
         const ConnectionId flooder = LogIn(JIRO);
         for (int record = 0; record < 5; ++record) network.Feed(flooder, Chat(JIRO, HANAKO, 60000));
-        ASSERT_FALSE(network.IsOpen(flooder));
     }
     EXPECT_TRUE(network.IsOpen(hanako));
+    EXPECT_LE(network.Backlog(hanako), 2 * CBacklog::TOTAL_LIMIT);
 
     const std::pair<Bytes, int> floods[] = {{Chat(JIRO, "nobody"), 10'001},
                                             {Record(KIND_ENQ, CMD_USER_SEARCH, {JIRO, "x"}), 51},
@@ -391,7 +493,50 @@ TEST_F(ControlService, DropsAClientThatDoesNotRead) {
         for (int record = 0; record < 4; ++record) network.Feed(client, Chat(sender, HANAKO, 60000));
         EXPECT_TRUE(network.IsOpen(client));
     }
+    // What did not fit was shed, and nobody is dropped for it.
+    EXPECT_LT(network.Backlog(swamped), std::size_t{5 * 4 * 60000});
+    Wait(29s);
+    EXPECT_TRUE(network.IsOpen(swamped));
+    Wait(1s);
     EXPECT_FALSE(network.IsOpen(swamped));
+}
+
+// Twenty accounts, each within its own share, send large chat texts 8 times a second to a phone in a talk, which reads
+// as fast as it can but not as fast as they send.
+TEST_F(ControlService, AReceiverThatReadsIsNeverDroppedForWhatOthersSendItAndItsTalkGoesOn) {
+    const ConnectionId hanako = LogIn(HANAKO);
+    const ConnectionId taro = LogIn(TARO);
+    std::vector<std::pair<std::string, ConnectionId>> flooders;
+    for (int number = 0; number < 20; ++number) {
+        const std::string address = ComposeAddress("flood" + std::to_string(number), "north");
+        AddUser(address, "flood");
+        flooders.emplace_back(address, LogIn(address));
+    }
+    const Bytes alive = Record(KIND_ENQ, CMD_ALIVE, {TARO, HANAKO});
+    CRecordCutter received(MAGIC_CONTROL);
+    std::size_t alives = 0;
+    std::size_t chats = 0;
+    constexpr int STEPS = 8 * 40;
+    for (int step = 0; step < STEPS; ++step) {
+        for (const auto& [address, flooder] : flooders) network.Feed(flooder, Chat(address, HANAKO, 60000));
+        network.Feed(taro, alive);
+        received.Append(network.ReadSome(hanako, std::size_t{512} * 1024));
+        for (CRecordCutter::Cut cut = received.Next(); cut.status == CRecordCutter::Status::Record;
+             cut = received.Next()) {
+            (cut.header->command == CMD_ALIVE ? alives : chats) += 1;
+        }
+        Wait(125ms);
+    }
+    EXPECT_TRUE(network.IsOpen(hanako));
+    EXPECT_TRUE(network.IsOpen(taro));
+    for (const auto& [address, flooder] : flooders) EXPECT_TRUE(network.IsOpen(flooder)) << address;
+    // Everything of the talk has come or is on its way; of the flood, what the phone could read.
+    received.Append(network.Read(hanako));
+    for (CRecordCutter::Cut cut = received.Next(); cut.status == CRecordCutter::Status::Record; cut = received.Next()) {
+        (cut.header->command == CMD_ALIVE ? alives : chats) += 1;
+    }
+    EXPECT_EQ(alives, STEPS);
+    EXPECT_LT(chats, 20 * STEPS);
 }
 
 }  // namespace

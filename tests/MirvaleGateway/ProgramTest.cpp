@@ -2,10 +2,12 @@
 
 #include <csignal>
 
+#include "platform/server/PasswordHash.h"
 #include "shared/Address.h"
 #include "tests/MirvaleGateway/ClientRecords.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestGateway.h"
+#include "tests/support/Wait.h"
 
 namespace mirvale::test {
 namespace {
@@ -48,7 +50,7 @@ TEST(GatewayProgram, AUserAddedWhileItRunsLogsInAndIsToldWhatTheSiteOffers) {
     ASSERT_EQ(RunGateway({"add-user", "--accounts", gateway.AccountsPath(), TARO, "太郎"}, "ひみつ〜\n").exitCode, 0);
 
     EXPECT_THAT(FileContent(gateway.AccountsPath()),
-                testing::AllOf(HasSubstr(HANAKO + "\t花子\t"), HasSubstr(TARO + "\t太郎\tpbkdf2-sha256$600000$"),
+                testing::AllOf(HasSubstr(HANAKO + "\t花子\t"), HasSubstr(TARO + "\t太郎\targon2id$19456$2$1$"),
                                Not(HasSubstr("ひみつ"))));
     EXPECT_EQ(std::filesystem::status(gateway.AccountsPath()).permissions(), perms(0640));
 
@@ -97,6 +99,54 @@ TEST(GatewayProgram, OutlivesASpoiltAccountFileComesBackAfterACrashAndEndsOnASig
 
     gateway.Process().Signal(SIGTERM);
     EXPECT_EQ(gateway.Process().ExitCode(), 0);
+}
+
+TEST(GatewayProgram, StartsAndRereadsWithTheGoodLinesOfAHandEditedAccountFile) {
+    CTestGateway gateway;
+    gateway.AddUser(TARO, "太郎");
+    const std::string taro = FileContent(gateway.AccountsPath());
+    const std::string hanako = HANAKO + "\t花子\t" + CPasswordHash(CTestGateway::PASSWORD, 1).ToText() + '\n';
+    PutFile(gateway.AccountsPath(), taro + HANAKO + "\t花子\tpbkdf2-sha256$1$00\n");
+    gateway.Restart();
+    EXPECT_TRUE(IsWelcomed(Dial(gateway, TARO)));
+    EXPECT_FALSE(IsWelcomed(Dial(gateway, HANAKO)));
+    EXPECT_THAT(gateway.Process().Output(), HasSubstr(gateway.AccountsPath().string() +
+                                                      ", line 2: the password hash is damaged; the line is left out"));
+
+    // Read again while it runs, a new bad line is left out in the same way and the mended one counts.
+    PutFile(gateway.AccountsPath(), "taro\n" + taro + hanako);
+    ASSERT_TRUE(Eventually([&] { return IsWelcomed(Dial(gateway, HANAKO)); }));
+    EXPECT_TRUE(IsWelcomed(Dial(gateway, TARO)));
+    EXPECT_THAT(gateway.Process().Output(), HasSubstr(", line 1: expected address, name and password hash"));
+    EXPECT_THAT(gateway.Process().Output(), HasSubstr("read 2 accounts from"));
+}
+
+TEST(GatewayProgram, KeepsWhereUsersLoggedInFromAndPasswordsStoredAnewAcrossARestart) {
+    const CTempFolder folder;
+    const Path state = folder.Get() / "state";
+    CTestGateway gateway({"--state", state.string()});
+    // As an earlier version stored it.
+    const std::string accounts = TARO + "\t太郎\t" + CPasswordHash(CTestGateway::PASSWORD, 1).ToText() + '\n';
+    PutFile(gateway.AccountsPath(), accounts);
+    ASSERT_TRUE(IsWelcomed(Dial(gateway, TARO)));
+    ASSERT_EQ(gateway.Stop(), "");
+
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(state).permissions(), perms(0700));
+    for (const char* file : {"known-addresses", "passwords"}) {
+        EXPECT_EQ(std::filesystem::status(state / file).permissions(), perms(0600)) << file;
+    }
+    EXPECT_THAT(FileContent(state / "known-addresses"), HasSubstr(TARO + '\t'));
+    EXPECT_THAT(
+        FileContent(state / "passwords"),
+        HasSubstr(TARO + '\t' + accounts.substr(accounts.rfind('\t') + 1, accounts.size() - accounts.rfind('\t') - 2) +
+                  "\targon2id$"));
+    // The site's file is the site's: the gateway does not write it.
+    EXPECT_EQ(FileContent(gateway.AccountsPath()), accounts);
+
+    gateway.Restart();
+    EXPECT_TRUE(IsWelcomed(Dial(gateway, TARO)));
+    EXPECT_FALSE(IsWelcomed(Dial(gateway, TARO, "wrong")));
 }
 
 // Every answer is larger than its question, so whatever is not a question exactly as a phone asks it stays unanswered.
@@ -168,7 +218,6 @@ TEST(GatewayProgram, SaysInOneLineWhyItCannotWork) {
         {{"--accounts", good, "--port", "65537"}, "--port takes"},
         {{"--accounts", good, "--options", "r"}, "--options takes"},
         {{"--accounts", TestHome() / "missing"}, "cannot read"},
-        {{"--accounts", bad}, "line 2"},
         {{"--accounts", good, "--listen", "here"}, "not an IPv4 address"},
         {{"--accounts", good, "--listen", running.Host()}, "TCP port 9000"},
         {{"add-user", "--accounts", good, TARO}, "an address and a name"},

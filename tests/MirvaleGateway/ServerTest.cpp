@@ -6,6 +6,7 @@
 
 #include "MirvaleGateway/PasswordWorkers.h"
 #include "MirvaleGateway/services/Discovery.h"
+#include "platform/server/Argon2.h"
 #include "platform/server/SocketServer.h"
 #include "tests/support/PlainSocket.h"
 #include "tests/support/Wait.h"
@@ -72,6 +73,26 @@ TEST(LanSearch, AGatewayOnAllAddressesNamesTheOneThatReachesIt) {
     }
 }
 
+TEST(DiscoveryPace, AnswersEachSourceABoundedNumberOfTimesASecond) {
+    CDiscoveryPace pace;
+    const Millis start = 1h;
+    const auto answered = [&](const std::string& source, int asked, Millis at) {
+        int count = 0;
+        for (int question = 0; question < asked; ++question) count += pace.MayAnswer(source, at) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(answered("192.0.2.1", 100, start), CDiscoveryPace::BURST);
+    EXPECT_EQ(answered("192.0.2.2", 1, start), 1);
+    EXPECT_EQ(answered("192.0.2.1", 100, start + 1s), CDiscoveryPace::PER_SECOND);
+
+    // Forged sources without end do not make it forget one that has not paid off.
+    for (std::size_t source = 0; source < 2 * CDiscoveryPace::MOST_SOURCES; ++source) {
+        pace.MayAnswer("10.0." + std::to_string(source), start + 1s);
+    }
+    EXPECT_EQ(answered("192.0.2.1", 1, start + 1s), 0);
+    EXPECT_EQ(answered("192.0.2.1", 100, start + 10s), CDiscoveryPace::BURST);
+}
+
 TEST(PasswordHash, ARememberedMatchLetsNoOtherPasswordAndNoOtherAccountIn) {
     const CPasswordHash taro("one", 2);
     const CPasswordHash jiro("two", 2);
@@ -86,18 +107,48 @@ TEST(PasswordHash, ARememberedMatchLetsNoOtherPasswordAndNoOtherAccountIn) {
     }
 }
 
+TEST(PasswordHash, NewOnesAreArgon2idAndThoseOfEarlierVersionsStayReadable) {
+    const auto hex = [](const Bytes& bytes) {
+        std::string text;
+        for (const std::uint8_t byte : bytes) text += Format("%02x", byte);
+        return text;
+    };
+    // Digests of the reference implementation, with several lanes, and with an empty password.
+    EXPECT_EQ(hex(Argon2id(AsBytes("password"), AsBytes("somesaltsomesalt"), {32, 3, 4}, 32)),
+              "f25048ec48311a804ea9edd74e08c30765aa0f8d47c2a5b5a6097243cdf2e5ce");
+    EXPECT_EQ(hex(Argon2id({}, AsBytes("0123456789abcdef"), {64, 2, 1}, 32)),
+              "e1a1e80697e94526198b5ccb4aa516a57bb43fd6e2fa177c30f9bf7a9d1dd5ed");
+
+    const CPasswordHash fresh("合言葉", Argon2Cost{64, 1, 1});
+    EXPECT_THAT(fresh.ToText(), testing::StartsWith("argon2id$64$1$1$"));
+    const std::optional<CPasswordHash> read = CPasswordHash::Parse(fresh.ToText());
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->Matches("合言葉") && !read->Matches("合言") && !read->IsOutdated());
+    const std::optional<CPasswordHash> earlier = CPasswordHash::Parse(CPasswordHash("合言葉", 2).ToText());
+    ASSERT_TRUE(earlier);
+    EXPECT_TRUE(earlier->Matches("合言葉") && earlier->IsOutdated());
+
+    // A hand-edited cost that the server could not afford, or that the hash does not take, is no hash.
+    const std::string tail = fresh.ToText().substr(std::string("argon2id$64$1$1").size());
+    for (const char* cost : {"argon2id$7$1$1", "argon2id$2000000$1$1", "argon2id$64$0$1", "argon2id$64$101$1",
+                             "argon2id$64$1$0", "argon2id$64$1$9", "argon2id$64$1$1$"}) {
+        EXPECT_FALSE(CPasswordHash::Parse(cost + tail)) << cost;
+    }
+}
+
 TEST(PasswordWorkers, HostsTakeTurnsAndCancelledChecksAreSkipped) {
     std::vector<ConnectionId> order;
     std::atomic<int> answered = 0;
     std::promise<void> allQueued;
     const std::shared_future<void> proceed = allQueued.get_future();
-    CPasswordWorkers workers(1, [&](const Task& answer) {
+    CPasswordWorkers workers(1, 1, [&](const Task& answer) {
         answer();
         ++answered;
         proceed.wait();
     });
     const auto check = [&](ConnectionId id, const char* host) {
-        workers.Check({id, host, CPasswordHash("a", 1), "a", [&order, id](bool) { order.push_back(id); }});
+        workers.Check(
+            {id, host, CPasswordHash("a", 1), "a", [&order, id](const PasswordResult&) { order.push_back(id); }});
     };
 
     check(1, "guesser");

@@ -31,6 +31,7 @@ using testing::HasSubstr;
 const std::string TARO = ComposeAddress("taro", "north");
 constexpr Text UNIT_PROGRAM = "/usr/bin/MirvaleGateway";
 constexpr Text UNIT_ACCOUNTS = "/etc/mirvale/accounts";
+constexpr Text UNIT_STATE = "/var/lib/mirvale-gateway";
 
 std::string UnitFile() {
     return FileContent(MIRVALE_GATEWAY_UNIT);
@@ -47,6 +48,7 @@ std::vector<std::string> ExecStart(const Path& accounts) {
     for (std::string word; words >> word;) {
         command.push_back(word == UNIT_PROGRAM    ? (ProgramFolder() / "MirvaleGateway").string()
                           : word == UNIT_ACCOUNTS ? accounts.string()
+                          : word == UNIT_STATE    ? (accounts.parent_path() / "state").string()
                                                   : word);
     }
     return command;

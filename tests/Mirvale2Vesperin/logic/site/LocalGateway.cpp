@@ -113,7 +113,11 @@ void CLocalGateway::Close(ConnectionId id) {
 }
 
 void CLocalGateway::Check(PasswordCheck check) {
-    m_mailbox.Post([check = std::move(check)] { check.onDone(check.hash.Matches(check.password)); });
+    m_mailbox.Post([check = std::move(check)] { check.onDone({.matches = check.hash.Matches(check.password)}); });
+}
+
+void CLocalGateway::Refuse(PasswordCheck check) {
+    m_mailbox.Post([check = std::move(check)] { check.onDone({}); });
 }
 
 }  // namespace mirvale::test

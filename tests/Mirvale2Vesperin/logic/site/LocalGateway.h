@@ -60,7 +60,8 @@ private:
     std::size_t Backlog(ConnectionId) const override { return 0; }
     void Close(ConnectionId id) override;
     void Check(PasswordCheck check) override;
-    void Cancel(ConnectionId, const std::string&) override {}
+    void Refuse(PasswordCheck check) override;
+    bool Cancel(ConnectionId, const std::string&) override { return false; }
 
     CManualClock m_clock;
     Accounts m_accounts;
