@@ -208,7 +208,8 @@ public:
                                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)),
                    [size = m_nBlocks * sizeof(Block)](Block* memory) { munmap(memory, size); }) {
         if (m_memory.get() == MAP_FAILED) {
-            m_memory.release();
+            // Nothing was mapped, so there is nothing to unmap.
+            static_cast<void>(m_memory.release());
             throw std::bad_alloc();
         }
     }
