@@ -194,11 +194,14 @@ void CDialogTalk::ShowAllSlots() {
 
 void CDialogTalk::SetSlotImage(int slot, SlotImage image) {
     if (!HasPane(slot)) return;
-    // A picture decoded just before the hold would otherwise be drawn over its placeholder, and stay there.
-    m_paneSlot[slot]->HoldPictures(image == SLOT_IMAGE_HOLD);
     m_pendingPlaceholder[slot] =
         SlotPictureId(image, m_bSingleLayout ? m_pLayout->singlePlaceholder : m_pLayout->quarterPlaceholder);
     if (isVisible()) ShowPendingPlaceholders();
+}
+
+// A picture decoded just before the hold would otherwise be drawn over the hold's placeholder, and stay there.
+void CDialogTalk::HoldPictures(bool held) {
+    for (CPicturePane* pane : m_paneSlot) pane->HoldPictures(held);
 }
 
 void CDialogTalk::ShowPendingPlaceholders() {

@@ -105,11 +105,13 @@ TEST_F(TalkWindow, APictureOnItsWayWhenTheCallIsHeldLeavesTheHoldPicture) {
     ASSERT_TRUE(Eventually([&] { return Look(pane).pixelColor(5, 5) == Qt::red; }));
 
     present(Qt::green);
+    talk.HoldPictures(true);
     talk.SetSlotImage(0, SLOT_IMAGE_HOLD);
     present(Qt::blue);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Look(pane), Picture(SLOT_IMAGE_HOLD));
 
+    talk.HoldPictures(false);
     talk.SetSlotImage(0, SLOT_IMAGE_TALKING);
     present(Qt::red);
     EXPECT_TRUE(Eventually([&] { return Look(pane).pixelColor(5, 5) == Qt::red; })) << "the talk goes on";
