@@ -199,6 +199,11 @@ void CDialogTalk::SetSlotImage(int slot, SlotImage image) {
     if (isVisible()) ShowPendingPlaceholders();
 }
 
+// A picture decoded just before the hold would otherwise be drawn over the hold's placeholder, and stay there.
+void CDialogTalk::HoldPictures(bool held) {
+    for (CPicturePane* pane : m_paneSlot) pane->HoldPictures(held);
+}
+
 void CDialogTalk::ShowPendingPlaceholders() {
     for (int slot = 0; slot < PANES; ++slot) {
         const auto id = std::exchange(m_pendingPlaceholder[slot], std::nullopt);

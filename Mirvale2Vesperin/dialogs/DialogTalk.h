@@ -37,6 +37,7 @@ public:
     void OnFourPicture() override;
     void ShowAllSlots() override;
     void SetSlotImage(int slot, SlotImage image) override;
+    void HoldPictures(bool held) override;
     std::shared_ptr<CPictureSurface> GetSlotPane(int slot) override;
     std::shared_ptr<CPictureSurface> GetOwnPane() override;
 

@@ -3,6 +3,8 @@
 // UI thread only.
 #pragma once
 
+#include <deque>
+
 #include "Mirvale2Vesperin/mainwindow/calls/Admission.h"
 #include "Mirvale2Vesperin/mainwindow/calls/Conference.h"
 #include "Mirvale2Vesperin/mainwindow/calls/ExtensionCall.h"
@@ -95,6 +97,13 @@ private:
     void RunWhileAway(const Task& dialog);
     void ApplySettings();
 
+    struct ReceivedRecord {
+        SocketMessage message;
+        std::string sender;
+        T_CONTROL record;
+    };
+    void HandleFirstRecord();
+    void HandleRecord(const ReceivedRecord& received);
     void Route(SocketMessage message, const std::string& sender, const T_CONTROL& record);
     void RouteFromKnownPeer(SocketMessage message, const CPeer& peer, const T_CONTROL& record);
     void OnControlUserSearch(const T_CONTROL& record);
@@ -134,6 +143,9 @@ private:
 
     bool m_bRunning = false;
     CTimer m_timerMarkerFiles;
+    // Those that came while another was being handled or waited, oldest first.
+    std::deque<ReceivedRecord> m_listRecords;
+    bool m_bHandlingRecord = false;
     CMailbox m_mailbox;
 };
 

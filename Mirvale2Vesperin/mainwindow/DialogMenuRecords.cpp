@@ -1,13 +1,34 @@
 // Where the engine's messages go.
+#include <utility>
+
 #include "Mirvale2Vesperin/mainwindow/DialogMenu.h"
 
 namespace mirvale {
 
 // A record waits for the teardowns that the records before it have set off, so that the next call finds the phone idle.
+// Records are handled one at a time, and each after what the one before it has posted: an End and a Negotiation that
+// come together while the phone is busy would otherwise both be queued before the End's teardown. One that comes while
+// a handler waits in an event loop of its own is handled there, as any message would be.
 void CDialogMenu::OnControlRecord(SocketMessage message, const std::string& sender, T_CONTROL record) {
-    m_mailbox.Deliver([this, message, sender, record = std::move(record)] {
-        if (m_admission.Admit(sender, record)) Route(message, sender, record);
-    });
+    ReceivedRecord received{message, sender, std::move(record)};
+    if (m_bHandlingRecord) {
+        return m_mailbox.Deliver([this, received = std::move(received)] { HandleRecord(received); });
+    }
+    m_listRecords.push_back(std::move(received));
+    if (m_listRecords.size() == 1) m_mailbox.Deliver([this] { HandleFirstRecord(); });
+}
+
+// The record stays first in the list while it is handled, so that one that comes meanwhile waits behind it.
+void CDialogMenu::HandleFirstRecord() {
+    HandleRecord(m_listRecords.front());
+    m_listRecords.pop_front();
+    if (!m_listRecords.empty()) m_mailbox.Post([this] { HandleFirstRecord(); });
+}
+
+void CDialogMenu::HandleRecord(const ReceivedRecord& received) {
+    const bool outer = !std::exchange(m_bHandlingRecord, true);
+    if (m_admission.Admit(received.sender, received.record)) Route(received.message, received.sender, received.record);
+    if (outer) m_bHandlingRecord = false;
 }
 
 void CDialogMenu::Route(SocketMessage message, const std::string& sender, const T_CONTROL& record) {

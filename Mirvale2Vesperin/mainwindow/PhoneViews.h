@@ -116,6 +116,8 @@ public:
     virtual void ShowAllSlots() = 0;
     // A slot without a pane is ignored.
     virtual void SetSlotImage(int slot, SlotImage image) = 0;
+    // While held, the slots drop the peers' pictures, also one that was drawn just before the hold began.
+    virtual void HoldPictures(bool held) = 0;
 
     // Where the peers' image threads and the own camera draw.
     virtual std::shared_ptr<CPictureSurface> GetSlotPane(int slot) = 0;

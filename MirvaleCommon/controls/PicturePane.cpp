@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace mirvale {
@@ -85,8 +86,17 @@ void CPicturePane::SetPlaceholder(const QPixmap& placeholder) {
     Redraw();
 }
 
+void CPicturePane::HoldPictures(bool held) {
+    m_bHeld = held;
+    if (!held) return;
+    m_pSurface->TakeNext();
+    m_picture = {};
+    Redraw();
+}
+
 void CPicturePane::ShowNext() {
-    if (auto next = m_pSurface->TakeNext()) m_picture = std::move(*next);
+    std::optional<PreparedPicture> next = m_pSurface->TakeNext();
+    if (next && !m_bHeld) m_picture = std::move(*next);
     Redraw();
 }
 

@@ -22,6 +22,8 @@ public:
     // Takes the place of the picture until the next one comes, stretched over the whole pane. Without a placeholder the
     // pane shows what is behind it.
     void SetPlaceholder(const QPixmap& placeholder);
+    // While held, the pane drops the pictures that come, also one that was on its way when the hold began.
+    void HoldPictures(bool held);
     bool HasPicture() const { return !m_picture.pixels.empty(); }
 
 protected:
@@ -38,6 +40,7 @@ private:
     PreparedPicture m_picture;
     QPixmap m_placeholder;
     bool m_bOnScreen = false;
+    bool m_bHeld = false;
 };
 
 }  // namespace mirvale

@@ -52,7 +52,8 @@ TEST_F(Extension, TheHeldPartnerOverhearsNothingAndIsTakenBackAfterwards) {
     EXPECT_FALSE(AnyPhoneListens());
     EXPECT_EQ(ToneTime(hanako.Loudspeaker().Heard(), TARO.hertz), 0ms);
     EXPECT_EQ(ToneTime(taro.Loudspeaker().Heard(), HANAKO.hertz), 0ms);
-    EXPECT_TRUE(hanako.LosesSightOf(taro) && taro.LosesSightOf(hanako));
+    EXPECT_TRUE(hanako.LosesSightOf(taro));
+    EXPECT_TRUE(taro.LosesSightOf(hanako));
 
     taro.HangUp();
     ASSERT_TRUE(jiro.ReturnsToIdle() && taro.Talk().Shows("保留中です。"));

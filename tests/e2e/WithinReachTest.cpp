@@ -91,6 +91,15 @@ bool IsWithinTheScreen(const CPhone& phone, const CWindow& window) {
     });
 }
 
+std::string Describe(const QRect& rect) {
+    return Format("%d,%d %dx%d", rect.x(), rect.y(), rect.width(), rect.height());
+}
+
+std::string Placement(const CPhone& phone, const CWindow& window) {
+    const std::optional<ScreenWindow> found = window.Find();
+    return "screen " + Describe(phone.Desktop().Screen().Area()) + (found ? ", frame " + Describe(found->frame) : "");
+}
+
 class SmallScreen : public CSiteTest, public testing::WithParamInterface<std::pair<QSize, int>> {
 protected:
     SmallScreen() { taro.SetVariable("QT_SCALE_FACTOR", std::to_string(GetParam().second)); }
@@ -119,7 +128,7 @@ TEST_P(SmallScreen, TheSettingsAndTheEditorFitAndEveryButtonCanBeReached) {
         mouse ? taro.Main().Click(button) : taro.Main().Click(place.center() * scale);
         const CWindow dialog = taro.Window(title);
         ASSERT_TRUE(dialog.Appears()) << title;
-        EXPECT_TRUE(IsWithinTheScreen(taro, dialog)) << title;
+        EXPECT_TRUE(IsWithinTheScreen(taro, dialog)) << title << ": " << Placement(taro, dialog);
         mouse ? ScrollToAndClick(taro, dialog, closer) : dialog.Press("Escape");
         ASSERT_TRUE(dialog.Vanishes()) << title;
     }

@@ -29,14 +29,35 @@ Stream Require(SoundResult<Stream> stream) {
     return std::move(stream.value);
 }
 
-// Runs no event loop, so that a test's own messages stay where they are.
-QString Pactl(const QStringList& arguments) {
-    QProcess pactl;
-    pactl.start("pactl", arguments);
-    if (!pactl.waitForFinished() || pactl.exitCode() != 0) {
-        throw std::runtime_error("pactl: " + pactl.readAllStandardError().toStdString());
+// Runs no event loop, so that a test's own messages stay where they are. Nothing when the tool fails.
+std::optional<QString> Ask(const QString& tool, const QStringList& arguments, const Environment& environment,
+                           std::string* errors = nullptr) {
+    QProcess process;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment)
+        variables.insert(QString::fromStdString(name), QString::fromStdString(value));
+    process.setProcessEnvironment(variables);
+    process.start(tool, arguments);
+    if (!process.waitForFinished() || process.exitCode() != 0) {
+        if (errors) *errors = process.readAllStandardError().toStdString();
+        return std::nullopt;
     }
-    return pactl.readAllStandardOutput().trimmed();
+    return process.readAllStandardOutput().trimmed();
+}
+
+QString Pactl(const QStringList& arguments) {
+    std::string errors;
+    std::optional<QString> output = Ask("pactl", arguments, {}, &errors);
+    if (!output) throw std::runtime_error("pactl: " + errors);
+    return *output;
+}
+
+// PipeWire's session manager gives up at once when PipeWire does not answer yet, and its PulseAudio server answers
+// before the session manager has made the store of defaults: until then it refuses to set a default device with "Not
+// supported".
+bool PipeWireHas(const Environment& environment, const QString& metadata) {
+    const std::optional<QString> list = Ask("pw-cli", {"ls", "Metadata"}, environment);
+    return list && list->contains("metadata.name = \"" + metadata + "\"");
 }
 
 // The value stands between apostrophes, so its own are escaped.
@@ -182,7 +203,12 @@ void CTestSoundServer::Restart() {
                                   std::vector<std::string>{"--session", "--nofork", "--nopidfile", "--address=" + bus},
                                   environment);
         environment["DBUS_SESSION_BUS_ADDRESS"] = bus;
-        m_listHelper.emplace_back("pipewire", std::vector<std::string>{}, environment);
+        CChildProcess& pipewire = m_listHelper.emplace_back("pipewire", std::vector<std::string>{}, environment);
+        // Its own store of settings is there once it answers.
+        if (!Eventually([&] { return PipeWireHas(environment, "settings") || !pipewire.IsRunning(); }) ||
+            !pipewire.IsRunning()) {
+            throw std::runtime_error("cannot start PipeWire: " + pipewire.Output());
+        }
         m_listHelper.emplace_back("wireplumber", std::vector<std::string>{}, environment);
         m_pProcess = std::make_unique<CChildProcess>("pipewire-pulse", std::vector<std::string>{}, environment);
     } else {
@@ -196,6 +222,9 @@ void CTestSoundServer::Restart() {
     const auto answers = [this] { return m_server.ListDevices(SoundDirection::Output).error == SOUND_OK; };
     if (!Eventually([&] { return answers() || !m_pProcess->IsRunning(); }) || !answers()) {
         throw std::runtime_error("cannot start the sound server: " + m_pProcess->Output());
+    }
+    if (IsPipeWire() && !Eventually([&] { return PipeWireHas(environment, "default"); })) {
+        throw std::runtime_error("cannot start the sound server: WirePlumber made no store of defaults");
     }
 }
 

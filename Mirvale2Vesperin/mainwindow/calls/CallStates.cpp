@@ -114,6 +114,7 @@ void CCallStates::EnterExTalking() {
 
 void CCallStates::Enter(CallState state) {
     m_call.m_nCallState = state;
+    m_views.talk.HoldPictures(IsCallHeld(state));
     ApplyButtonTable(m_call, m_selection, m_views.menu, m_views.talk);
 }
 

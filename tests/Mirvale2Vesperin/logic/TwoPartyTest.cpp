@@ -1,4 +1,6 @@
 // A call between two users, from the first button to the history.
+#include <QTimer>
+
 #include <random>
 
 #include "tests/Mirvale2Vesperin/logic/Office.h"
@@ -134,6 +136,26 @@ TEST_F(TwoParty, CallRightAfterAHangUpIsNotEndedByItsEcho) {
     Settle();
     hanako.Press(IDC_MENU_TALK);
     EXPECT_TRUE(TalkTogether(taro, hanako));
+}
+
+// As after a transfer: the partner hangs up and calls at once, and both records come in while other work of the phone,
+// such as its sound and pictures, is queued. The call still finds the phone idle.
+TEST_F(TwoParty, CallThatComesWithTheEndOfTheLastWhileThePhoneIsBusyFindsItIdle) {
+    stranger.TalkWith(taro);
+    const int answered = stranger.Heard(taro, KIND_ACK, CMD_NEGOTIATION);
+    // Whether the timer comes before the read of the records or after it, a message waits when they are read.
+    CMailbox work;
+    QTimer busy;
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        if (stranger.Heard(taro, KIND_ACK, CMD_END) > 0) return busy.stop();
+        work.Post([&] { work.Post([] {}); });
+    });
+    busy.start(0);
+    stranger.Post(taro, stranger.WholeRecord(taro, KIND_ENQ, CMD_END));
+    stranger.Post(taro, stranger.WholeRecord(taro, KIND_ENQ, CMD_NEGOTIATION));
+    Settle();
+    EXPECT_EQ(stranger.Heard(taro, KIND_ACK, CMD_NEGOTIATION), answered + 1);
+    EXPECT_EQ(taro.State(), CALL_STATE_NEGOTIATING);
 }
 
 TEST_F(TwoParty, FirstOfSeveralCalleesToAnswerGetsTheCall) {

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QSlider>
 
 #include "Mirvale2Vesperin/dialogs/DialogTalk.h"
@@ -89,6 +90,31 @@ TEST_F(TalkWindow, TheLastCallsPictureNeverGreetsTheNext) {
     talk.SetSlotImage(0, SLOT_IMAGE_IDLE);
     talk.Show();
     EXPECT_EQ(Look(pane), Picture(SLOT_IMAGE_IDLE));
+}
+
+// The partner's last picture is decoded while the call goes on hold, and reaches the pane only after the hold picture.
+TEST_F(TalkWindow, APictureOnItsWayWhenTheCallIsHeldLeavesTheHoldPicture) {
+    const QRect pane(24, 71, 320, 240);
+    const auto present = [&](QColor colour) {
+        const ScreenColour pixel = MakeScreenColour(colour.red(), colour.green(), colour.blue());
+        talk.GetSlotPane(0)->Present({{320, 240}, std::vector(320 * 240, pixel), {}});
+    };
+    talk.ShowTalkControls();
+    talk.Show();
+    present(Qt::red);
+    ASSERT_TRUE(Eventually([&] { return Look(pane).pixelColor(5, 5) == Qt::red; }));
+
+    present(Qt::green);
+    talk.HoldPictures(true);
+    talk.SetSlotImage(0, SLOT_IMAGE_HOLD);
+    present(Qt::blue);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Look(pane), Picture(SLOT_IMAGE_HOLD));
+
+    talk.HoldPictures(false);
+    talk.SetSlotImage(0, SLOT_IMAGE_TALKING);
+    present(Qt::red);
+    EXPECT_TRUE(Eventually([&] { return Look(pane).pixelColor(5, 5) == Qt::red; })) << "the talk goes on";
 }
 
 TEST_F(TalkWindow, ButtonsAndRemoteKeysReachThePhoneAndEnterOnlyTheFocusedButton) {

@@ -53,6 +53,7 @@ struct CTalkWindow final : CTalkView {
     void OnFourPicture() override {}
     void ShowAllSlots() override {}
     void SetSlotImage(int, SlotImage) override {}
+    void HoldPictures(bool) override {}
     std::shared_ptr<CPictureSurface> GetSlotPane(int slot) override { return panes.at(slot); }
     std::shared_ptr<CPictureSurface> GetOwnPane() override { return nullptr; }
     void ShowRecordButton(bool show) override { recordButtonShown = show; }
