@@ -31,7 +31,8 @@ endfunction()
 
 find_program(MIRVALE_CCACHE ccache)
 if(MIRVALE_CCACHE)
-    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${MIRVALE_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${MIRVALE_CCACHE})
 endif()
 find_program(MIRVALE_MOLD mold)
 if(MIRVALE_MOLD)
@@ -93,6 +94,8 @@ function(mirvale_library name)
         add_library(${name} STATIC)
     else()
         add_library(${name} SHARED)
+        # Without a define of its own, its objects are those of a static copy too (mirvale_static_twin).
+        set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
         mirvale_in_program_folder(${name})
     endif()
     mirvale_fill_target(${name} PUBLIC ${ARGN})
@@ -101,8 +104,8 @@ endfunction()
 # A static copy of a shared library and of the libraries of ours that it links, for a program that must run whatever
 # state the program folder is in. Call it after the library is complete.
 function(mirvale_static_twin name)
-    get_target_property(sources ${name} SOURCES)
-    add_library(${name}Static STATIC ${sources})
+    # Every target is built position-independent, so the library's own objects serve, compiled once.
+    add_library(${name}Static STATIC $<TARGET_OBJECTS:${name}>)
     foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
         get_target_property(values ${name} ${property})
         if(values)
@@ -126,7 +129,7 @@ function(mirvale_program name)
 endfunction()
 
 # mirvale_test(<name> [GUI] [HEAVY] [FOLDERS ...] [SOURCES ...] [LINK ...]); a GUI test has a display of its own.
-# A HEAVY test runs several programs at once, so it gets more time and fewer run side by side.
+# A HEAVY test runs several programs at once, so it gets more time and fewer run side by side, and starts first.
 function(mirvale_test name)
     add_executable(${name})
     mirvale_fill_target(${name} PRIVATE ${ARGN})
@@ -135,15 +138,26 @@ function(mirvale_test name)
     else()
         target_link_libraries(${name} PRIVATE test_main)
     endif()
-    if(HEAVY IN_LIST ARGN AND MIRVALE_SANITIZERS MATCHES thread)
-        # Each of its programs runs several times slower under the thread sanitizer.
-        mirvale_time_limit(limits 600 PROCESSORS 4)
-    elseif(HEAVY IN_LIST ARGN)
-        mirvale_time_limit(limits 600 PROCESSORS 2)
+    if(HEAVY IN_LIST ARGN)
+        mirvale_time_limit(limits 600 PROCESSORS 2 COST 100)
     else()
         mirvale_time_limit(limits 180)
     endif()
+    # The headers that nearly every test reads, read once a test program. Only where Clang builds it (the sanitizer
+    # builds): GCC 12 raises false warnings through a precompiled header. Without its time, ccache can keep it.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL Clang)
+        target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h> <QCoreApplication> <QObject>
+                                  <QString> <chrono> <functional> <map> <memory> <optional> <string> <thread> <vector>)
+        target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${limits})
+endfunction()
+
+# mirvale_always_optimised(<source> ...), for sources whose loops touch every byte of a password hash's memory or of a
+# picture. Unoptimised, as the sanitizer builds are, they take most of the time of the tests that reach them; optimised,
+# the sanitizers still check every access. Called in the folder whose targets build the sources.
+function(mirvale_always_optimised)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -O2)
 endfunction()
 
 # mirvale_resources(<target> <name> ...), as qt_add_resources takes them. The resources carry no times: those of their

@@ -8,16 +8,12 @@
 
 #include "MirvaleCodec/speech/AudioCodec.h"
 #include "tests/MirvaleCodec/Signals.h"
+#include "tests/support/Sanitizers.h"
 
 // The sanitizers bring allocators of their own, which a replacement here would have to match in every variant.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(MIRVALE_ADDRESS_SANITIZER) || defined(MIRVALE_THREAD_SANITIZER)
 #define COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef COUNTS_ALLOCATIONS
+#else
 #define COUNTS_ALLOCATIONS 1
 #endif
 

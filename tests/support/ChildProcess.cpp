@@ -9,9 +9,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/Sanitizers.h"
 #include "tests/support/Wait.h"
 
-#ifdef __SANITIZE_THREAD__
+#ifdef MIRVALE_THREAD_SANITIZER
 // QProcess starts a child that shares this process's memory until it runs its program. The thread sanitizer takes that
 // for a fork, and from then on treats the parent as a child that must have no threads. This leads the call past it.
 extern "C" int __clone(int (*)(void*), void*, int, void*, ...);

@@ -1,6 +1,7 @@
 #include "tests/support/TestSoundServer.h"
 
-#ifdef __SANITIZE_THREAD__
+#include "tests/support/Sanitizers.h"
+#ifdef MIRVALE_THREAD_SANITIZER
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -158,7 +159,7 @@ std::optional<Millis> CTestMicrophone::MeasureDelayTo(CTestLoudspeaker& loudspea
 }
 
 CTestSoundServer::CTestSoundServer() {
-#ifdef __SANITIZE_THREAD__
+#ifdef MIRVALE_THREAD_SANITIZER
     // The sanitizer takes seconds to read the symbols for its first suppression. Later, that would pass for a hung
     // server.
     char ignored[8];
