@@ -12,6 +12,7 @@ namespace {
 
 struct Avx2 {
     using Quad = __m256i;
+    static constexpr int SIDE_BY_SIDE = 2;
 
     static Quad Load(const std::uint64_t* words) { return _mm256_load_si256(reinterpret_cast<const Quad*>(words)); }
     static void Store(std::uint64_t* words, Quad quad) { _mm256_store_si256(reinterpret_cast<Quad*>(words), quad); }

@@ -66,6 +66,7 @@ struct Sse2 {
         __m128i low;
         __m128i high;
     };
+    static constexpr int SIDE_BY_SIDE = 1;
 
     static __m128i Load2(const std::uint64_t* words) { return _mm_load_si128(reinterpret_cast<const __m128i*>(words)); }
     static void Store2(std::uint64_t* words, __m128i pair) { _mm_store_si128(reinterpret_cast<__m128i*>(words), pair); }

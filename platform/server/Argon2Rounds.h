@@ -10,28 +10,42 @@ template <class Ops>
 struct CQuadRounds {
     using Quad = typename Ops::Quad;
 
+    // Rounds side by side, which do not wait for each other as each step of one waits for the step before, as many as
+    // the processor's registers hold.
+    static constexpr int N = Ops::SIDE_BY_SIDE;
+    struct Quads {
+        Quad a[N];
+        Quad b[N];
+        Quad c[N];
+        Quad d[N];
+    };
+
     // BLAKE2b's mixing with its additions made multiplications: x + y + 2 * low(x) * low(y).
-    [[gnu::always_inline]] static void G(Quad& a, Quad& b, Quad& c, Quad& d) {
-        a = Ops::MulAdd(a, b);
-        d = Ops::template RotateRight<32>(Ops::Xor(d, a));
-        c = Ops::MulAdd(c, d);
-        b = Ops::template RotateRight<24>(Ops::Xor(b, c));
-        a = Ops::MulAdd(a, b);
-        d = Ops::template RotateRight<16>(Ops::Xor(d, a));
-        c = Ops::MulAdd(c, d);
-        b = Ops::template RotateRight<63>(Ops::Xor(b, c));
+    [[gnu::always_inline]] static void G(Quads& q) {
+        for (int i = 0; i < N; ++i) q.a[i] = Ops::MulAdd(q.a[i], q.b[i]);
+        for (int i = 0; i < N; ++i) q.d[i] = Ops::template RotateRight<32>(Ops::Xor(q.d[i], q.a[i]));
+        for (int i = 0; i < N; ++i) q.c[i] = Ops::MulAdd(q.c[i], q.d[i]);
+        for (int i = 0; i < N; ++i) q.b[i] = Ops::template RotateRight<24>(Ops::Xor(q.b[i], q.c[i]));
+        for (int i = 0; i < N; ++i) q.a[i] = Ops::MulAdd(q.a[i], q.b[i]);
+        for (int i = 0; i < N; ++i) q.d[i] = Ops::template RotateRight<16>(Ops::Xor(q.d[i], q.a[i]));
+        for (int i = 0; i < N; ++i) q.c[i] = Ops::MulAdd(q.c[i], q.d[i]);
+        for (int i = 0; i < N; ++i) q.b[i] = Ops::template RotateRight<63>(Ops::Xor(q.b[i], q.c[i]));
     }
 
     // The columns of the 4 x 4 words, then their diagonals.
-    [[gnu::always_inline]] static void Round(Quad& a, Quad& b, Quad& c, Quad& d) {
-        G(a, b, c, d);
-        b = Ops::template TurnLeft<1>(b);
-        c = Ops::template TurnLeft<2>(c);
-        d = Ops::template TurnLeft<3>(d);
-        G(a, b, c, d);
-        b = Ops::template TurnLeft<3>(b);
-        c = Ops::template TurnLeft<2>(c);
-        d = Ops::template TurnLeft<1>(d);
+    [[gnu::always_inline]] static void Round(Quads& q) {
+        G(q);
+        for (int i = 0; i < N; ++i) {
+            q.b[i] = Ops::template TurnLeft<1>(q.b[i]);
+            q.c[i] = Ops::template TurnLeft<2>(q.c[i]);
+            q.d[i] = Ops::template TurnLeft<3>(q.d[i]);
+        }
+        G(q);
+        for (int i = 0; i < N; ++i) {
+            q.b[i] = Ops::template TurnLeft<3>(q.b[i]);
+            q.c[i] = Ops::template TurnLeft<2>(q.c[i]);
+            q.d[i] = Ops::template TurnLeft<1>(q.d[i]);
+        }
     }
 
     [[gnu::always_inline]] static void Fill(const std::uint64_t* previous, const std::uint64_t* reference,
@@ -45,28 +59,40 @@ struct CQuadRounds {
             Ops::Store(before + word, keep ? Ops::Xor(both, Ops::Load(next + word)) : both);
         }
         // A row is 16 words that follow each other.
-        for (std::uint64_t* row = r; row < r + WORDS; row += 16) {
-            Quad a = Ops::Load(row);
-            Quad b = Ops::Load(row + 4);
-            Quad c = Ops::Load(row + 8);
-            Quad d = Ops::Load(row + 12);
-            Round(a, b, c, d);
-            Ops::Store(row, a);
-            Ops::Store(row + 4, b);
-            Ops::Store(row + 8, c);
-            Ops::Store(row + 12, d);
+        for (std::uint64_t* row = r; row < r + WORDS; row += 16 * N) {
+            Quads q;
+            for (int i = 0; i < N; ++i) {
+                q.a[i] = Ops::Load(row + 16 * i);
+                q.b[i] = Ops::Load(row + 16 * i + 4);
+                q.c[i] = Ops::Load(row + 16 * i + 8);
+                q.d[i] = Ops::Load(row + 16 * i + 12);
+            }
+            Round(q);
+            for (int i = 0; i < N; ++i) {
+                Ops::Store(row + 16 * i, q.a[i]);
+                Ops::Store(row + 16 * i + 4, q.b[i]);
+                Ops::Store(row + 16 * i + 8, q.c[i]);
+                Ops::Store(row + 16 * i + 12, q.d[i]);
+            }
         }
         // A column is two words of each row.
-        for (std::uint64_t* column = r; column < r + 16; column += 2) {
-            Quad a = Ops::LoadApart(column, column + 16);
-            Quad b = Ops::LoadApart(column + 32, column + 48);
-            Quad c = Ops::LoadApart(column + 64, column + 80);
-            Quad d = Ops::LoadApart(column + 96, column + 112);
-            Round(a, b, c, d);
-            Ops::StoreApart(column, column + 16, a);
-            Ops::StoreApart(column + 32, column + 48, b);
-            Ops::StoreApart(column + 64, column + 80, c);
-            Ops::StoreApart(column + 96, column + 112, d);
+        for (std::uint64_t* column = r; column < r + 16; column += 2 * N) {
+            Quads q;
+            for (int i = 0; i < N; ++i) {
+                std::uint64_t* const words = column + 2 * i;
+                q.a[i] = Ops::LoadApart(words, words + 16);
+                q.b[i] = Ops::LoadApart(words + 32, words + 48);
+                q.c[i] = Ops::LoadApart(words + 64, words + 80);
+                q.d[i] = Ops::LoadApart(words + 96, words + 112);
+            }
+            Round(q);
+            for (int i = 0; i < N; ++i) {
+                std::uint64_t* const words = column + 2 * i;
+                Ops::StoreApart(words, words + 16, q.a[i]);
+                Ops::StoreApart(words + 32, words + 48, q.b[i]);
+                Ops::StoreApart(words + 64, words + 80, q.c[i]);
+                Ops::StoreApart(words + 96, words + 112, q.d[i]);
+            }
         }
         for (int word = 0; word < WORDS; word += 4) {
             Ops::Store(next + word, Ops::Xor(Ops::Load(before + word), Ops::Load(r + word)));
