@@ -279,12 +279,38 @@ private:
             const std::uint32_t previous = column == 0 ? m_nLaneLength - 1 : column - 1;
             if (independent && index % BLOCK_WORDS == 0) nextAddresses();
             const std::uint64_t random = independent ? addresses[index % BLOCK_WORDS] : At(lane, previous)[0];
-            const std::uint32_t referenceLane =
-                pass == 0 && slice == 0 ? lane : static_cast<std::uint32_t>((random >> 32) % m_cost.lanes);
-            const std::uint32_t reference =
-                ReferenceIndex(pass, slice, index, random & 0xFFFFFFFF, referenceLane == lane);
-            Fill(At(lane, previous), At(referenceLane, reference), At(lane, column), pass != 0);
+            const Step upcoming{this, pass, slice, lane, index + 1, independent ? &addresses : nullptr};
+            Fill(At(lane, previous), Reference({this, pass, slice, lane, index, nullptr}, random), At(lane, column),
+                 pass != 0, {&CArgon2::UpcomingReference, &upcoming});
         }
+    }
+
+    // A step of a segment, and where its block comes from.
+    struct Step {
+        const CArgon2* hash;
+        std::uint32_t pass;
+        std::uint32_t slice;
+        std::uint32_t lane;
+        std::uint32_t index;
+        const Block* addresses;  // where they do not depend on the password
+    };
+
+    const Block& Reference(const Step& step, std::uint64_t random) const {
+        const std::uint32_t referenceLane =
+            step.pass == 0 && step.slice == 0 ? step.lane : static_cast<std::uint32_t>((random >> 32) % m_cost.lanes);
+        const std::uint32_t reference =
+            ReferenceIndex(step.pass, step.slice, step.index, random & 0xFFFFFFFF, referenceLane == step.lane);
+        return m_pBlocks[std::size_t{referenceLane} * m_nLaneLength + reference];
+    }
+
+    // The block of the step after this one, where it lies in the segment and is known from this one's first word.
+    static const std::uint64_t* UpcomingReference(const void* context, std::uint64_t firstWord) {
+        const Step& step = *static_cast<const Step*>(context);
+        if (step.index >= step.hash->m_nSegmentLength) return nullptr;
+        if (step.addresses != nullptr && step.index % BLOCK_WORDS == 0) return nullptr;
+        const std::uint64_t random =
+            step.addresses != nullptr ? (*step.addresses)[step.index % BLOCK_WORDS] : firstWord;
+        return step.hash->Reference(step, random).words.data();
     }
 
     std::uint32_t ReferenceIndex(std::uint32_t pass, std::uint32_t slice, std::uint32_t index, std::uint64_t random,
@@ -304,8 +330,9 @@ private:
         return static_cast<std::uint32_t>((start + relative) % m_nLaneLength);
     }
 
-    void Fill(const Block& previous, const Block& reference, Block& next, bool keep) const {
-        m_fill(previous.words.data(), reference.words.data(), next.words.data(), keep);
+    void Fill(const Block& previous, const Block& reference, Block& next, bool keep,
+              const Argon2Lookahead& ahead = {}) const {
+        m_fill(previous.words.data(), reference.words.data(), next.words.data(), keep, ahead);
     }
 
     Argon2Cost m_cost;

@@ -55,8 +55,9 @@ struct Avx2 {
 
 }  // namespace
 
-void Argon2FillAvx2(const std::uint64_t* previous, const std::uint64_t* reference, std::uint64_t* next, bool keep) {
-    argon2::CQuadRounds<Avx2>::Fill(previous, reference, next, keep);
+void Argon2FillAvx2(const std::uint64_t* previous, const std::uint64_t* reference, std::uint64_t* next, bool keep,
+                    const Argon2Lookahead& ahead) {
+    argon2::CQuadRounds<Avx2>::Fill(previous, reference, next, keep, ahead);
 }
 
 }  // namespace mirvale

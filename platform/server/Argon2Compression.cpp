@@ -4,8 +4,6 @@
 
 #if defined(__x86_64__)
 #include <emmintrin.h>
-
-#include "platform/server/Argon2Rounds.h"
 #endif
 
 namespace mirvale {
@@ -41,7 +39,8 @@ void Round(std::uint64_t* r, At at) {
     Mix(r[at(3)], r[at(4)], r[at(9)], r[at(14)]);
 }
 
-void FillWords(const std::uint64_t* previous, const std::uint64_t* reference, std::uint64_t* next, bool keep) {
+void FillWords(const std::uint64_t* previous, const std::uint64_t* reference, std::uint64_t* next, bool keep,
+               const Argon2Lookahead& ahead) {
     std::uint64_t r[ARGON2_BLOCK_WORDS];
     std::uint64_t before[ARGON2_BLOCK_WORDS];
     for (std::size_t word = 0; word < ARGON2_BLOCK_WORDS; ++word) {
@@ -53,6 +52,7 @@ void FillWords(const std::uint64_t* previous, const std::uint64_t* reference, st
     }
     for (std::size_t column = 0; column < 8; ++column) {
         Round(r, [column](std::size_t index) { return 2 * column + (index / 2) * 16 + index % 2; });
+        if (column == 0) ahead.Fetch(before[0] ^ r[0]);
     }
     for (std::size_t word = 0; word < ARGON2_BLOCK_WORDS; ++word) next[word] = before[word] ^ r[word];
 }
@@ -119,8 +119,9 @@ struct Sse2 {
     }
 };
 
-void FillSse2(const std::uint64_t* previous, const std::uint64_t* reference, std::uint64_t* next, bool keep) {
-    argon2::CQuadRounds<Sse2>::Fill(previous, reference, next, keep);
+void FillSse2(const std::uint64_t* previous, const std::uint64_t* reference, std::uint64_t* next, bool keep,
+              const Argon2Lookahead& ahead) {
+    argon2::CQuadRounds<Sse2>::Fill(previous, reference, next, keep, ahead);
 }
 
 #endif

@@ -6,18 +6,21 @@
 #include <cstdint>
 
 #include "platform/server/Argon2.h"
+#include "platform/server/Argon2Rounds.h"
 
 namespace mirvale {
 
 constexpr std::size_t ARGON2_BLOCK_WORDS = 128;
 
-// next := G(previous, reference), or next ^= that in the passes after the first (`keep`). The blocks lie on 64 bytes.
+// next := G(previous, reference), or next ^= that in the passes after the first (`keep`), telling `ahead` as soon as it
+// can. The blocks lie on 64 bytes.
 using Argon2Fill = void (*)(const std::uint64_t* previous, const std::uint64_t* reference, std::uint64_t* next,
-                            bool keep);
+                            bool keep, const Argon2Lookahead& ahead);
 
 Argon2Fill Argon2FillOf(Argon2Way way);
 
 // Four words at a step, in a file that is built for processors with AVX2; called only where the processor has it.
-void Argon2FillAvx2(const std::uint64_t* previous, const std::uint64_t* reference, std::uint64_t* next, bool keep);
+void Argon2FillAvx2(const std::uint64_t* previous, const std::uint64_t* reference, std::uint64_t* next, bool keep,
+                    const Argon2Lookahead& ahead);
 
 }  // namespace mirvale

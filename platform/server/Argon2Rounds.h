@@ -4,6 +4,26 @@
 
 #include <cstdint>
 
+namespace mirvale {
+
+// The block that the next step of a hash reads depends on the first word of the block being made, which is known once
+// the first columns are done: the processor can fetch that block while the other columns are computed, instead of
+// waiting for it afterwards. `block` gives it, or nothing where it is not known yet.
+struct Argon2Lookahead {
+    const std::uint64_t* (*block)(const void* context, std::uint64_t firstWord) = nullptr;
+    const void* context = nullptr;
+
+    void Fetch(std::uint64_t firstWord) const {
+        if (block == nullptr) return;
+        const std::uint64_t* const upcoming = block(context, firstWord);
+        if (upcoming == nullptr) return;
+        constexpr int WORDS_A_LINE = 8;
+        for (int word = 0; word < 128; word += WORDS_A_LINE) __builtin_prefetch(upcoming + word);
+    }
+};
+
+}  // namespace mirvale
+
 namespace mirvale::argon2 {
 
 template <class Ops>
@@ -49,7 +69,7 @@ struct CQuadRounds {
     }
 
     [[gnu::always_inline]] static void Fill(const std::uint64_t* previous, const std::uint64_t* reference,
-                                            std::uint64_t* next, bool keep) {
+                                            std::uint64_t* next, bool keep, const Argon2Lookahead& ahead) {
         constexpr int WORDS = 128;
         alignas(64) std::uint64_t r[WORDS];
         alignas(64) std::uint64_t before[WORDS];
@@ -93,6 +113,7 @@ struct CQuadRounds {
                 Ops::StoreApart(words + 64, words + 80, q.c[i]);
                 Ops::StoreApart(words + 96, words + 112, q.d[i]);
             }
+            if (column == r) ahead.Fetch(before[0] ^ r[0]);
         }
         for (int word = 0; word < WORDS; word += 4) {
             Ops::Store(next + word, Ops::Xor(Ops::Load(before + word), Ops::Load(r + word)));
