@@ -307,6 +307,7 @@ public:
         const std::vector<std::string> words = {
             "site_bench", "crowd", host, std::to_string(first), std::to_string(count), std::to_string(total)};
         std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
         for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
         const int failed = posix_spawn(&m_pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
@@ -332,7 +333,8 @@ public:
         if (std::fgets(line.data(), static_cast<int>(line.size()), m_from) == nullptr) {
             throw std::runtime_error("a crowd has ended");
         }
-        return line.c_str();
+        line.resize(line.find('\0'));
+        return line;
     }
     Return Back() const { return Return::FromText(Answer()); }
 

@@ -175,7 +175,7 @@ public:
         void* mapped = mmap(nullptr, m_nSize + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) throw std::bad_alloc();
         auto* const first = static_cast<std::uint8_t*>(mapped);
-        const std::size_t before = (HUGE_PAGE - std::bit_cast<std::uintptr_t>(mapped) % HUGE_PAGE) % HUGE_PAGE;
+        const std::size_t before = (HUGE_PAGE - reinterpret_cast<std::uintptr_t>(mapped) % HUGE_PAGE) % HUGE_PAGE;
         m_pStart = first + before;
         if (before != 0) munmap(first, before);
         munmap(m_pStart + m_nSize, HUGE_PAGE - before);
