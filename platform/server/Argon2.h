@@ -1,5 +1,5 @@
 // Argon2id (version 1.3), the memory-hard password hash, over the BLAKE2b that it is built on. Any thread may call it;
-// each call takes its own memory.
+// each call takes its own memory, unless its thread keeps one for its hashes (CArgon2KeptMemory).
 #pragma once
 
 #include <memory>
