@@ -94,12 +94,13 @@ void Serve(const CommandLine& line) {
     // As a service manager's reload asks.
     server.StopOnSignals([&accounts] { accounts.Reread(); });
 
-    // Passwords of accounts that exist, from addresses that have not failed, may take all processors but the one that
-    // relays, as they must after a restart, when a whole site logs in again. Other tries take at most a quarter of the
-    // processors, and never more than four, whoever guesses. A password that matched before needs no worker.
+    // Passwords of accounts that exist, from addresses that have not failed, may take every processor, as they must
+    // after a restart, when a whole site logs in again: the workers give way to the thread that relays, which so still
+    // comes first. Other tries take at most a quarter of the processors, and never more than four, whoever guesses. A
+    // password that matched before needs no worker.
     constexpr unsigned MOST_UNTRUSTED_WORKERS = 4;
     const unsigned processors = UsableProcessors();
-    CPasswordWorkers workers(std::max(processors - 1, 1U), std::clamp(processors / 4, 1U, MOST_UNTRUSTED_WORKERS),
+    CPasswordWorkers workers(processors, std::clamp(processors / 4, 1U, MOST_UNTRUSTED_WORKERS),
                              std::bind_front(&CSocketServer::Post, &server));
     CLogPace pace;
     CControlService control(server, workers, SystemClock(), std::bind_front(&CAccountFile::Current, &accounts),

@@ -59,7 +59,9 @@ bool CPasswordWorkers::Cancel(ConnectionId connection, const std::string& source
 
 void CPasswordWorkers::Work(const std::stop_token& stop) {
     LowerThreadPriority();
-    while (std::optional<PasswordCheck> check = Take(stop)) {
+    std::optional<CArgon2KeptMemory> kept;
+    while (std::optional<PasswordCheck> check = Take(stop, kept)) {
+        if (!kept) kept.emplace();
         const PasswordResult result{.matches = check->hash.Matches(check->password)};
         Done(*check);
         m_post(std::bind_front(std::move(check->onDone), result));
@@ -89,12 +91,20 @@ void CPasswordWorkers::Answer(const std::stop_token& stop) {
     }
 }
 
-std::optional<PasswordCheck> CPasswordWorkers::Take(const std::stop_token& stop) {
+std::optional<PasswordCheck> CPasswordWorkers::Take(const std::stop_token& stop,
+                                                    std::optional<CArgon2KeptMemory>& kept) {
     std::unique_lock lock(m_mutex);
     const auto untrustedMayGo = [this] {
         return !m_untrusted.waiting.empty() && m_nUntrustedBusy < m_nUntrustedThreads;
     };
-    m_changed.wait(lock, stop, [&] { return !m_trusted.waiting.empty() || untrustedMayGo(); });
+    const auto mayGo = [&] { return !m_trusted.waiting.empty() || untrustedMayGo(); };
+    if (kept && !mayGo()) {
+        // Nothing more to do for now, so the memory goes back until there is.
+        lock.unlock();
+        kept.reset();
+        lock.lock();
+    }
+    m_changed.wait(lock, stop, mayGo);
     if (stop.stop_requested()) return std::nullopt;
     if (!m_trusted.waiting.empty()) return TakeFrom(m_trusted);
     ++m_nUntrustedBusy;

@@ -43,7 +43,8 @@ private:
 
     void Work(const std::stop_token& stop);
     void Answer(const std::stop_token& stop);
-    std::optional<PasswordCheck> Take(const std::stop_token& stop);
+    // A worker keeps the memory of its hashes while more checks wait for it.
+    std::optional<PasswordCheck> Take(const std::stop_token& stop, std::optional<CArgon2KeptMemory>& kept);
     static PasswordCheck TakeFrom(Lane& lane);
     void Done(const PasswordCheck& check);
 

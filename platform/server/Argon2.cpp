@@ -5,10 +5,10 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/server/Argon2Compression.h"
 
 namespace mirvale {
 namespace {
@@ -122,11 +122,17 @@ private:
 
 constexpr std::uint32_t VERSION = 0x13;
 constexpr std::uint32_t TYPE_ID = 2;
-constexpr std::size_t BLOCK_WORDS = 128;
+constexpr std::size_t BLOCK_WORDS = ARGON2_BLOCK_WORDS;
 constexpr std::size_t BLOCK_SIZE = 8 * BLOCK_WORDS;
 constexpr std::uint32_t SLICES = 4;
 
-using Block = std::array<std::uint64_t, BLOCK_WORDS>;
+// On 64 bytes, as the compression wants them.
+struct alignas(64) Block {
+    std::array<std::uint64_t, BLOCK_WORDS> words;
+
+    std::uint64_t& operator[](std::size_t index) { return words[index]; }
+    const std::uint64_t& operator[](std::size_t index) const { return words[index]; }
+};
 
 // The hash of any length that the memory is filled from and the digest is taken with.
 Bytes LongHash(ByteView input, std::size_t size) {
@@ -146,73 +152,61 @@ Bytes LongHash(ByteView input, std::size_t size) {
     return out;
 }
 
-std::uint64_t Mul(std::uint64_t x, std::uint64_t y) {
-    return x + y + 2 * (x & 0xFFFFFFFF) * (y & 0xFFFFFFFF);
-}
-
-void Mix(std::uint64_t& a, std::uint64_t& b, std::uint64_t& c, std::uint64_t& d) {
-    a = Mul(a, b);
-    d = std::rotr(d ^ a, 32);
-    c = Mul(c, d);
-    b = std::rotr(b ^ c, 24);
-    a = Mul(a, b);
-    d = std::rotr(d ^ a, 16);
-    c = Mul(c, d);
-    b = std::rotr(b ^ c, 63);
-}
-
-// The BLAKE2b round without a message, on 16 words of a block picked by `at`.
-template <typename At>
-void Round(Block& r, At at) {
-    Mix(r[at(0)], r[at(4)], r[at(8)], r[at(12)]);
-    Mix(r[at(1)], r[at(5)], r[at(9)], r[at(13)]);
-    Mix(r[at(2)], r[at(6)], r[at(10)], r[at(14)]);
-    Mix(r[at(3)], r[at(7)], r[at(11)], r[at(15)]);
-    Mix(r[at(0)], r[at(5)], r[at(10)], r[at(15)]);
-    Mix(r[at(1)], r[at(6)], r[at(11)], r[at(12)]);
-    Mix(r[at(2)], r[at(7)], r[at(8)], r[at(13)]);
-    Mix(r[at(3)], r[at(4)], r[at(9)], r[at(14)]);
-}
-
-// next := G(previous, reference), or next ^= that in the passes after the first.
-void Fill(const Block& previous, const Block& reference, Block& next, bool keep) {
-    Block r;
-    for (std::size_t word = 0; word < BLOCK_WORDS; ++word) r[word] = previous[word] ^ reference[word];
-    Block before = r;
-    if (keep) {
-        for (std::size_t word = 0; word < BLOCK_WORDS; ++word) before[word] ^= next[word];
-    }
-    for (std::size_t row = 0; row < 8; ++row) {
-        Round(r, [row](std::size_t index) { return 16 * row + index; });
-    }
-    for (std::size_t column = 0; column < 8; ++column) {
-        Round(r, [column](std::size_t index) { return 2 * column + (index / 2) * 16 + index % 2; });
-    }
-    for (std::size_t word = 0; word < BLOCK_WORDS; ++word) next[word] = before[word] ^ r[word];
-}
-
 Block FromBytes(const Bytes& bytes) {
     Block block;
     for (std::size_t word = 0; word < BLOCK_WORDS; ++word) block[word] = Load64(bytes.data() + 8 * word);
     return block;
 }
 
+}  // namespace
+
+// A hash's memory, straight from the system and back to it once the hash, or the thread that keeps it, is done, so that
+// what hashes took never stays with the process. It lies on huge pages where the system gives them, which halves a
+// hash's time: the blocks that a hash looks up lie all over its memory, and each would otherwise cost a fault to fill
+// and a miss of the address cache to find.
+class CHashMemory {
+public:
+    static constexpr std::size_t HUGE_PAGE = 2 << 20;
+
+    static std::size_t Rounded(std::size_t size) { return (size + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE; }
+
+    explicit CHashMemory(std::size_t size) : m_nSize(Rounded(size)) {
+        // Enough to start on a huge page, and what lies before and after that given back.
+        void* mapped = mmap(nullptr, m_nSize + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw std::bad_alloc();
+        auto* const first = static_cast<std::uint8_t*>(mapped);
+        const std::size_t before = (HUGE_PAGE - reinterpret_cast<std::uintptr_t>(mapped) % HUGE_PAGE) % HUGE_PAGE;
+        m_pStart = first + before;
+        if (before != 0) munmap(first, before);
+        munmap(m_pStart + m_nSize, HUGE_PAGE - before);
+        // Where the system has none to give, the memory is the same, only slower.
+        madvise(m_pStart, m_nSize, MADV_HUGEPAGE);
+    }
+    CHashMemory(const CHashMemory&) = delete;
+    CHashMemory& operator=(const CHashMemory&) = delete;
+    ~CHashMemory() { munmap(m_pStart, m_nSize); }
+
+    void* Start() const { return m_pStart; }
+    std::size_t Size() const { return m_nSize; }
+
+private:
+    std::size_t m_nSize;
+    std::uint8_t* m_pStart = nullptr;
+};
+
+namespace {
+
+thread_local CArgon2KeptMemory* t_pKept = nullptr;
+
 class CArgon2 {
 public:
-    explicit CArgon2(Argon2Cost cost)
+    CArgon2(Argon2Cost cost, Argon2Fill fill)
         : m_cost(cost),
+          m_fill(fill),
           m_nLaneLength(cost.kibibytes / (SLICES * cost.lanes) * SLICES),
           m_nSegmentLength(m_nLaneLength / SLICES),
           m_nBlocks(std::size_t{m_nLaneLength} * cost.lanes),
-          m_memory(static_cast<Block*>(mmap(nullptr, m_nBlocks * sizeof(Block), PROT_READ | PROT_WRITE,
-                                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)),
-                   [size = m_nBlocks * sizeof(Block)](Block* memory) { munmap(memory, size); }) {
-        if (m_memory.get() == MAP_FAILED) {
-            // Nothing was mapped, so there is nothing to unmap.
-            static_cast<void>(m_memory.release());
-            throw std::bad_alloc();
-        }
-    }
+          m_pBlocks(static_cast<Block*>(Memory(m_nBlocks * sizeof(Block)).Start())) {}
 
     Bytes Hash(ByteView password, ByteView salt, std::size_t digestSize) {
         CBlake2b start(BLAKE2B_MOST);
@@ -249,9 +243,13 @@ public:
     }
 
 private:
-    Block& At(std::uint32_t lane, std::uint32_t index) {
-        return m_memory.get()[std::size_t{lane} * m_nLaneLength + index];
+    CHashMemory& Memory(std::size_t size) {
+        if (t_pKept != nullptr) return t_pKept->For(size);
+        m_pOwnMemory = std::make_unique<CHashMemory>(size);
+        return *m_pOwnMemory;
     }
+
+    Block& At(std::uint32_t lane, std::uint32_t index) { return m_pBlocks[std::size_t{lane} * m_nLaneLength + index]; }
 
     void FillSegment(std::uint32_t pass, std::uint32_t slice, std::uint32_t lane) {
         // The first half of the first pass picks its blocks independently of the password, against side channels.
@@ -281,12 +279,38 @@ private:
             const std::uint32_t previous = column == 0 ? m_nLaneLength - 1 : column - 1;
             if (independent && index % BLOCK_WORDS == 0) nextAddresses();
             const std::uint64_t random = independent ? addresses[index % BLOCK_WORDS] : At(lane, previous)[0];
-            const std::uint32_t referenceLane =
-                pass == 0 && slice == 0 ? lane : static_cast<std::uint32_t>((random >> 32) % m_cost.lanes);
-            const std::uint32_t reference =
-                ReferenceIndex(pass, slice, index, random & 0xFFFFFFFF, referenceLane == lane);
-            Fill(At(lane, previous), At(referenceLane, reference), At(lane, column), pass != 0);
+            const Step upcoming{this, pass, slice, lane, index + 1, independent ? &addresses : nullptr};
+            Fill(At(lane, previous), Reference({this, pass, slice, lane, index, nullptr}, random), At(lane, column),
+                 pass != 0, {&CArgon2::UpcomingReference, &upcoming});
         }
+    }
+
+    // A step of a segment, and where its block comes from.
+    struct Step {
+        const CArgon2* hash;
+        std::uint32_t pass;
+        std::uint32_t slice;
+        std::uint32_t lane;
+        std::uint32_t index;
+        const Block* addresses;  // where they do not depend on the password
+    };
+
+    const Block& Reference(const Step& step, std::uint64_t random) const {
+        const std::uint32_t referenceLane =
+            step.pass == 0 && step.slice == 0 ? step.lane : static_cast<std::uint32_t>((random >> 32) % m_cost.lanes);
+        const std::uint32_t reference =
+            ReferenceIndex(step.pass, step.slice, step.index, random & 0xFFFFFFFF, referenceLane == step.lane);
+        return m_pBlocks[std::size_t{referenceLane} * m_nLaneLength + reference];
+    }
+
+    // The block of the step after this one, where it lies in the segment and is known from this one's first word.
+    static const std::uint64_t* UpcomingReference(const void* context, std::uint64_t firstWord) {
+        const Step& step = *static_cast<const Step*>(context);
+        if (step.index >= step.hash->m_nSegmentLength) return nullptr;
+        if (step.addresses != nullptr && step.index % BLOCK_WORDS == 0) return nullptr;
+        const std::uint64_t random =
+            step.addresses != nullptr ? (*step.addresses)[step.index % BLOCK_WORDS] : firstWord;
+        return step.hash->Reference(step, random).words.data();
     }
 
     std::uint32_t ReferenceIndex(std::uint32_t pass, std::uint32_t slice, std::uint32_t index, std::uint64_t random,
@@ -306,21 +330,50 @@ private:
         return static_cast<std::uint32_t>((start + relative) % m_nLaneLength);
     }
 
+    void Fill(const Block& previous, const Block& reference, Block& next, bool keep,
+              const Argon2Lookahead& ahead = {}) const {
+        m_fill(previous.words.data(), reference.words.data(), next.words.data(), keep, ahead);
+    }
+
     Argon2Cost m_cost;
+    Argon2Fill m_fill;
     std::uint32_t m_nLaneLength;
     std::uint32_t m_nSegmentLength;
     std::size_t m_nBlocks;
-    // Straight from the system and back to it, so that what a hash took never stays with the process.
-    std::unique_ptr<Block, std::function<void(Block*)>> m_memory;
+    std::unique_ptr<CHashMemory> m_pOwnMemory;
+    Block* m_pBlocks;
 };
 
 }  // namespace
 
 Bytes Argon2id(ByteView password, ByteView salt, Argon2Cost cost, std::size_t digestSize) {
+    static const Argon2Way fastest = Argon2WaysHere().front();
+    return Argon2id(password, salt, cost, digestSize, fastest);
+}
+
+Bytes Argon2id(ByteView password, ByteView salt, Argon2Cost cost, std::size_t digestSize, Argon2Way way) {
     if (cost.lanes == 0 || cost.passes == 0 || cost.kibibytes < 8 * cost.lanes || digestSize < 4) {
         throw std::invalid_argument("argon2id cost out of range");
     }
-    return CArgon2(cost).Hash(password, salt, digestSize);
+    return CArgon2(cost, Argon2FillOf(way)).Hash(password, salt, digestSize);
+}
+
+CArgon2KeptMemory::CArgon2KeptMemory() {
+    if (t_pKept != nullptr) throw std::logic_error("a thread keeps one memory for its hashes at a time");
+    t_pKept = this;
+}
+
+CArgon2KeptMemory::~CArgon2KeptMemory() {
+    t_pKept = nullptr;
+}
+
+CHashMemory& CArgon2KeptMemory::For(std::size_t size) {
+    // Every block is written before it is read, so what the last hash left does not matter.
+    if (!m_pMemory || m_pMemory->Size() != CHashMemory::Rounded(size)) {
+        m_pMemory.reset();
+        m_pMemory = std::make_unique<CHashMemory>(size);
+    }
+    return *m_pMemory;
 }
 
 Bytes Blake2b(ByteView message, std::size_t digestSize) {

@@ -1,6 +1,7 @@
 // The parts of the gateway that need real sockets or threads, without the program around them.
 #include <gmock/gmock.h>
 
+#include <array>
 #include <atomic>
 #include <future>
 
@@ -107,18 +108,44 @@ TEST(PasswordHash, ARememberedMatchLetsNoOtherPasswordAndNoOtherAccountIn) {
     }
 }
 
-TEST(PasswordHash, NewOnesAreArgon2idAndThoseOfEarlierVersionsStayReadable) {
+// Digests of the reference implementation, with several lanes, and with an empty password, in every way that this
+// processor takes; a thread that keeps its memory gets the same after hashes of other sizes have left theirs in it.
+TEST(Argon2id, EveryWayGivesTheDigestsOfTheReferenceAlsoInMemoryThatAnotherHashLeft) {
     const auto hex = [](const Bytes& bytes) {
         std::string text;
         for (const std::uint8_t byte : bytes) text += Format("%02x", byte);
         return text;
     };
-    // Digests of the reference implementation, with several lanes, and with an empty password.
-    EXPECT_EQ(hex(Argon2id(AsBytes("password"), AsBytes("somesaltsomesalt"), {32, 3, 4}, 32)),
-              "f25048ec48311a804ea9edd74e08c30765aa0f8d47c2a5b5a6097243cdf2e5ce");
-    EXPECT_EQ(hex(Argon2id({}, AsBytes("0123456789abcdef"), {64, 2, 1}, 32)),
-              "e1a1e80697e94526198b5ccb4aa516a57bb43fd6e2fa177c30f9bf7a9d1dd5ed");
+    struct Known {
+        Text password;
+        Text salt;
+        Argon2Cost cost;
+        Text digest;
+    };
+    constexpr std::array<Known, 2> KNOWN = {{
+        {"password",
+         "somesaltsomesalt",
+         {32, 3, 4},
+         "f25048ec48311a804ea9edd74e08c30765aa0f8d47c2a5b5a6097243cdf2e5ce"},
+        {"", "0123456789abcdef", {64, 2, 1}, "e1a1e80697e94526198b5ccb4aa516a57bb43fd6e2fa177c30f9bf7a9d1dd5ed"},
+    }};
+    for (const Argon2Way way : Argon2WaysHere()) {
+        std::optional<CArgon2KeptMemory> kept;
+        for (const bool keep : {false, true, true}) {
+            if (keep && !kept) kept.emplace();
+            for (const Known& known : KNOWN) {
+                EXPECT_EQ(hex(Argon2id(AsBytes(known.password), AsBytes(known.salt), known.cost, 32, way)),
+                          known.digest)
+                    << "way " << static_cast<int>(way) << (keep ? ", memory kept" : "");
+            }
+        }
+    }
+#if defined(__x86_64__)
+    EXPECT_THAT(Argon2WaysHere(), testing::Contains(Argon2Way::Sse2));
+#endif
+}
 
+TEST(PasswordHash, NewOnesAreArgon2idAndThoseOfEarlierVersionsStayReadable) {
     const CPasswordHash fresh("合言葉", Argon2Cost{64, 1, 1});
     EXPECT_THAT(fresh.ToText(), testing::StartsWith("argon2id$64$1$1$"));
     const std::optional<CPasswordHash> read = CPasswordHash::Parse(fresh.ToText());
